@@ -1,0 +1,88 @@
+#pragma once
+
+// Embedded pictures: an Aldus placeable metafile (22-byte header) around a Windows
+// metafile whose records draw device-independent bitmaps and a few vector shapes.
+// Writing is used at build time by the painters; reading and playing by the runtime.
+
+#include "error_or.h"
+
+#include <QImage>
+#include <QRect>
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace forms::wmf {
+
+inline constexpr std::uint32_t PlaceableKey = 0x9AC6CDD7;
+
+// Record function numbers, as the published metafile format names them.
+enum Function : std::uint16_t {
+    Eof = 0x0000,
+    SaveDC = 0x001E,
+    SetBkMode = 0x0102,
+    SetMapMode = 0x0103,
+    SelectObject = 0x012D,
+    SetTextAlign = 0x012E,
+    RestoreDC = 0x0127,
+    DeleteObject = 0x01F0,
+    SetTextColor = 0x0209,
+    SetWindowOrg = 0x020B,
+    SetWindowExt = 0x020C,
+    CreatePenIndirect = 0x02FA,
+    CreateFontIndirect = 0x02FB,
+    CreateBrushIndirect = 0x02FC,
+    Polygon = 0x0324,
+    DibBitBlt = 0x0940,
+    ExtTextOut = 0x0A32,
+    DibStretchBlt = 0x0B41,
+};
+
+inline constexpr std::uint32_t SrcCopy = 0x00CC0020;
+inline constexpr std::uint32_t PatCopy = 0x00F00021;
+inline constexpr std::uint16_t MapModeAnisotropic = 8;
+
+// A device-independent bitmap: 40-byte information header, colour table, rows bottom-up
+// padded to four bytes. 24-bit images are written from any QImage; 8- and 4-bit ones
+// from a QImage::Format_Indexed8 image whose colour table has 256 or 16 entries.
+std::vector<std::uint8_t> encodeDib(const QImage& image, int bitsPerPixel);
+ErrorOr<QImage> decodeDib(std::span<const std::uint8_t> dib, std::size_t baseOffset = 0);
+
+// Appends records one by one; finish() adds EOF and the two headers.
+class MetafileWriter {
+public:
+    // A record with its parameter words as they are stored, then raw bytes (a bitmap, a
+    // string) padded to a whole word.
+    void record(std::uint16_t function, std::span<const std::uint16_t> words,
+        std::span<const std::uint8_t> trailing = {});
+
+    void setMapMode(std::uint16_t mode);
+    void setWindowOrg(std::int16_t x, std::int16_t y);
+    void setWindowExt(std::int16_t width, std::int16_t height);
+    void saveDC();
+    void restoreDC(std::int16_t which = -1);
+    void dibStretchBlt(std::uint32_t rasterOperation, QRect source, QRect destination,
+        std::span<const std::uint8_t> dib);
+
+    // The whole picture: placeable header (frame 0, 0 to width, height at 1440 units to
+    // the inch, checksum), metafile header, the records and EOF.
+    std::vector<std::uint8_t> finish(std::int16_t frameWidth, std::int16_t frameHeight,
+        std::uint16_t objectCount = 0);
+
+private:
+    std::vector<std::uint8_t> m_records;
+    std::uint32_t m_largestRecordWords = 3; // EOF
+};
+
+// The seven-record form that twelve of the thirteen pictures use: map mode, window
+// origin at the destination, window extent one unit larger than it, SAVEDC, one
+// SRCCOPY stretch of the whole bitmap, RESTOREDC, EOF.
+struct SimpleLayout {
+    std::int16_t frameWidth = 0;  // twips
+    std::int16_t frameHeight = 0; // twips
+    QRect destination;            // logical units
+};
+std::vector<std::uint8_t> simplePicture(const SimpleLayout&, std::span<const std::uint8_t> dib);
+
+} // namespace forms::wmf
