@@ -1,0 +1,103 @@
+#!/usr/bin/env python3
+"""Writes a few small pictures as a seed corpus for fuzz_picture: simple pictures at 24,
+8 and 4 bits and a vector box with a fill, a frame and text.
+
+    python3 fuzz/make_picture_seeds.py build-fuzz/picture-seeds
+"""
+import os
+import struct
+import sys
+
+
+def record(function, words=(), trailing=b""):
+    if len(trailing) % 2:
+        trailing += b"\0"
+    size = 3 + len(words) + len(trailing) // 2
+    return struct.pack("<IH", size, function) + struct.pack(f"<{len(words)}H", *[w & 0xFFFF for w in words]) + trailing
+
+
+def finish(records, frame=(300, 200), objects=0):
+    body = b"".join(records) + record(0)
+    largest = max(struct.unpack_from("<I", body, at)[0] for at in record_starts(body))
+    words = [0xCDD7, 0x9AC6, 0, 0, 0, frame[0], frame[1], 1440, 0, 0]
+    checksum = 0
+    for w in words:
+        checksum ^= w
+    placeable = struct.pack("<10HH", *words, checksum)
+    header = struct.pack("<HHHIHIH", 1, 9, 0x0300, 9 + len(body) // 2, objects, largest, 0)
+    return placeable + header + body
+
+
+def record_starts(body):
+    at = 0
+    while at < len(body):
+        yield at
+        at += struct.unpack_from("<I", body, at)[0] * 2
+
+
+def dib(width, height, bits):
+    stride = (width * bits + 31) // 32 * 4
+    colours = {24: 0, 8: 256, 4: 16}[bits]
+    header = struct.pack("<IiiHHIIiiII", 40, width, height, 1, bits, 0, stride * height if bits == 24 else 0, 0, 0, 0, 0)
+    table = b"".join(struct.pack("<BBBB", i * 7 & 0xFF, i * 13 & 0xFF, i * 29 & 0xFF, 0) for i in range(colours))
+    rows = bytes((x * 31 + y * 17) & 0xFF for y in range(height) for x in range(stride))
+    return header + table + rows
+
+
+def simple(width, height, bits, dest):
+    x, y, w, h = dest
+    return finish([
+        record(0x0103, [8]),
+        record(0x020B, [y, x]),
+        record(0x020C, [h + 1, w + 1]),
+        record(0x001E),
+        record(0x0B41, [0x0020, 0x00CC, height, width, 0, 0, h, w, y, x], dib(width, height, bits)),
+        record(0x0127, [-1]),
+    ])
+
+
+def vector_box():
+    face = b"Tahoma".ljust(32, b"\0")
+    return finish([
+        record(0x0103, [8]),
+        record(0x020B, [50, 100]),
+        record(0x020C, [60, 100]),
+        record(0x001E),
+        record(0x02FC, [0, 0xE0BB, 0x00E3, 0]),
+        record(0x012D, [0]),
+        record(0x02FA, [5, 0, 0, 0xFFFF, 0x00FF]),
+        record(0x012D, [1]),
+        record(0x0940, [0x0021, 0x00F0, 0, 0, 0, 20, 40, 70, 120]),
+        record(0x02FA, [0, 1, 0, 0, 0]),
+        record(0x012D, [2]),
+        record(0x02FC, [1, 0, 0, 0]),
+        record(0x012D, [3]),
+        record(0x0324, [4, 120, 70, 120, 90, 160, 90, 160, 70]),
+        record(0x0127, [-1]),
+        record(0x02FB, [-13, 0, 0, 0, 400, 0, 0, 0x4000, 0x2200], face),
+        record(0x012D, [4]),
+        record(0x012E, [0x18]),
+        record(0x0102, [1]),
+        record(0x0209, [0, 0x0200]),
+        record(0x0A32, [87, 132, 2, 0], b"OK" + struct.pack("<hh", 9, 7)),
+        record(0x0A32, [60, 102, 3, 6, 100, 55, 140, 65], b"Hi!\0" + struct.pack("<hhh", 4, 4, 4)),
+        record(0x01F0, [4]),
+    ], objects=7)
+
+
+def main():
+    out = sys.argv[1] if len(sys.argv) > 1 else "picture-seeds"
+    os.makedirs(out, exist_ok=True)
+    seeds = {
+        "simple24": simple(5, 3, 24, (10, 20, 5, 3)),
+        "simple8": simple(4, 4, 8, (0, 0, 8, 8)),
+        "simple4": simple(7, 2, 4, (3, 4, 14, 4)),
+        "vector": vector_box(),
+    }
+    for name, data in seeds.items():
+        with open(os.path.join(out, name), "wb") as f:
+            f.write(data)
+
+
+if __name__ == "__main__":
+    main()
