@@ -22,8 +22,8 @@ inline constexpr std::size_t MaxNameLength = 40;
 // property missing from that list follows in opcode order); a control's stored properties
 // go in ascending opcode order, and properties its class does not have are left out.
 // Whatever the format cannot hold is cut to fit (controls past MaxControls, names past
-// MaxNameLength, strings past 65535 characters, font names past 255), so every block
-// written here reads back.
+// MaxNameLength, strings past 65535 characters, font names past 255), so the lengths
+// stored in the block always agree with its contents.
 std::vector<std::uint8_t> writeWindowDescription(const WindowDescription&);
 
 // Reads a whole block. Picture payloads point into `block`, which must outlive the result.
