@@ -10,6 +10,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace pictures {
 
@@ -121,56 +122,78 @@ void ditherToLevels(QImage& image)
 }
 
 // Card 1: ranges of icy, snow-covered mountains under a pale sky, the far ones hazier.
+// The light comes from the left, so every peak has a bright left flank and a blue
+// shadowed right flank, with rock showing through the snow in the shade.
 void paintMountains(QImage& image)
 {
     const double w = image.width(), h = image.height();
     const Colour skyTop { 168, 204, 238 }, horizon { 226, 239, 251 };
-    const Colour snow { 250, 252, 255 }, shadow { 176, 200, 230 }, rock { 132, 156, 186 };
+    const Colour snow { 252, 253, 255 }, shadow { 178, 202, 232 }, rock { 128, 152, 184 };
+    struct Peak {
+        double x, height, slope;
+    };
     struct Range {
-        double base, height, scale;
+        double base;
         std::uint32_t seed;
         double haze;
+        std::vector<Peak> peaks;
     };
-    const std::array<Range, 3> ranges = { {
-        { 0.44 * h, 0.30 * h, 95, 11, 0.55 },
-        { 0.62 * h, 0.28 * h, 75, 23, 0.28 },
-        { 0.82 * h, 0.24 * h, 60, 37, 0.0 },
+    std::array<Range, 3> ranges = { {
+        { 0.46 * h, 11, 0.55, {} },
+        { 0.66 * h, 23, 0.30, {} },
+        { 0.86 * h, 37, 0.0, {} },
     } };
-    auto ridge = [&](const Range& range, double x) {
-        double n = fbm(x / range.scale, range.seed * 3.1, range.seed, 4);
-        double peak = 1 - std::abs(2 * n - 1); // sharp crests
-        return range.base - range.height * peak * peak;
+    for (std::size_t r = 0; r < ranges.size(); ++r) {
+        Range& range = ranges[r];
+        int count = 4 - static_cast<int>(r);
+        for (int k = -1; k <= count; ++k) {
+            double x = (k + 0.5 + (unit(k, 1, range.seed) - 0.5) * 0.6) * w / count;
+            double height = (0.14 + 0.16 * unit(k, 2, range.seed)) * h;
+            double slope = 0.9 + 0.6 * unit(k, 3, range.seed);
+            range.peaks.push_back({ x, height, slope });
+        }
+    }
+    // The crest line of a range and the peak that rules it at x.
+    auto crest = [&](const Range& range, double x, const Peak** ruling) {
+        double best = -1e9;
+        for (const Peak& peak : range.peaks) {
+            double height = peak.height - std::abs(x - peak.x) * peak.slope;
+            if (height > best) {
+                best = height;
+                *ruling = &peak;
+            }
+        }
+        double jag = 10 * (fbm(x / 14.0, range.seed, range.seed + 3, 4) - 0.5);
+        return range.base - best + jag;
     };
 
     shadePixels(image, [&](int x, int y) {
         Colour sky = mix(skyTop, horizon, y / (0.5 * h));
         double cloud = fbm(x / 110.0, y / 36.0, 5, 4);
-        sky = mix(sky, White, (cloud - 0.55) * 2.5);
+        Colour colour = mix(sky, White, (cloud - 0.55) * 2.5);
 
-        Colour colour = sky;
         for (const Range& range : ranges) {
-            double top = ridge(range, x);
+            const Peak* peak = nullptr;
+            double top = crest(range, x, &peak);
             if (y < top)
                 continue;
             double depth = y - top;
-            // Gullies run down from the crest: the light side is chosen a little to the
-            // side of the pixel, wandering with depth.
-            double wander = (fbm(x / 22.0, y / 40.0, range.seed + 7, 3) - 0.5) * depth * 0.9;
-            double slope = ridge(range, x + wander + 3) - ridge(range, x + wander - 3);
-            double light = std::clamp(0.55 - slope * 0.12, 0.0, 1.0);
-            Colour face = mix(shadow, snow, light);
-            double crag = fbm(x / 18.0, y / 9.0, range.seed + 13, 4);
-            if (depth > 6 && light < 0.5)
-                face = mix(face, rock, (crag - 0.58) * 4.0);
-            double sparkle = unit(x, y, range.seed + 17) < 0.01 ? 0.5 : 0.0;
-            face = mix(face, White, sparkle);
-            colour = mix(face, horizon, range.haze);
+            // The line between light and shade runs down from the summit and wanders.
+            double divide = peak->x + (fbm(y / 30.0, x / 30.0, range.seed + 7, 4) - 0.5) * (depth * 0.8 + 6);
+            double lit = std::clamp((divide - x) / 6.0 + 0.5, 0.0, 1.0);
+            Colour face = mix(shadow, snow, 0.15 + 0.85 * lit);
+            // Gullies streak down the slopes; rock breaks through in the shade.
+            double gully = fbm(x / 6.0, y / 40.0, range.seed + 11, 3);
+            face = mix(face, shadow, (gully - 0.5) * 0.8);
+            double crag = fbm(x / 16.0, y / 10.0, range.seed + 13, 4);
+            face = mix(face, rock, (crag - 0.6) * 3.0 * (1 - lit) * std::min(1.0, depth / 20));
+            colour = mix(face, horizon, range.haze + 0.25 * std::min(1.0, depth / 200));
         }
         // A snow field in front, rippled by the wind.
-        double field = 0.90 * h + 10 * std::sin(x / 57.0) + 8 * fbm(x / 40.0, 1.5, 41, 3);
+        double field = 0.93 * h + 6 * std::sin(x / 57.0) + 8 * fbm(x / 40.0, 1.5, 41, 3);
         if (y > field) {
             double ripple = 0.5 + 0.5 * std::sin((x * 0.3 + y * 1.6) / 6.0 + 6 * fbm(x / 50.0, y / 20.0, 43, 3));
-            colour = mix(snow, shadow, 0.15 + 0.25 * ripple);
+            colour = mix(snow, shadow, 0.1 + 0.25 * ripple);
         }
         return colour;
     });
