@@ -419,8 +419,6 @@ void paintLandscape(QImage& image)
     // Parapet, and the arch's reflection in the water.
     painter.fillRect(QRectF(from, deckTop - 6, span, 6), QColor(160, 160, 160));
     painter.fillRect(QRectF(from, deckTop - 8, span, 2), QColor(196, 196, 196));
-    QPainterPath reflection;
-    reflection.addEllipse(archBox.translated(0, 0).adjusted(0, 0, 0, 0));
     QRectF water(from, riverTop + 6, span, h - riverTop);
     QPainterPath waterPath;
     waterPath.addRect(water);

@@ -17,14 +17,15 @@ namespace pictures {
 namespace {
 
 // The numbers' type: a bold sans-serif, drawn as outlines so that its size can be fitted
-// to the digit heights exactly, and narrowed so that two digits fit beside each box.
+// to the digit heights exactly, and narrowed so that two digits fit beside each box
+// (the widest number is 30 pixels wide on the large cards).
 struct NumberStyle {
     double digitHeight; // pixels from the top of the digits to their baseline
     double narrowing;   // horizontal scale after fitting the height
 };
 
-constexpr NumberStyle LargeNumbers { 19.0, 0.80 };
-constexpr NumberStyle SmallNumbers { 14.5, 0.80 };
+constexpr NumberStyle LargeNumbers { 19.0, 0.92 };
+constexpr NumberStyle SmallNumbers { 14.5, 0.92 };
 
 QFont numberFont()
 {

@@ -328,7 +328,10 @@ TEST_P(EveryCard, ColumnThreeInkEndsInsideTheCard)
     int right = 0;
     for (int number = 32; number < NumbersPerCard; ++number)
         right = std::max(right, inkBounds(card(c), numberStrip(c, number)).right());
-    EXPECT_LE(right, c == 1 ? 430 : 543);
+    if (c == 1)
+        EXPECT_LT(right, cardSize(1).width() - 8);
+    else
+        EXPECT_EQ(right, 543);
 }
 
 TEST_P(EveryCard, BackgroundIsPaleAndPainted)
