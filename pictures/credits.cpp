@@ -100,13 +100,21 @@ void paintCreditLines(QPainter& painter)
     QFont font(QStringLiteral("DejaVu Serif Condensed"));
     font.setBold(true);
     font.setPixelSize(CreditsPixelSize);
-    const double addressLeft = CreditsLeft + QFontMetricsF(font).horizontalAdvance(QLatin1String(EmailLabel));
+    const QFontMetricsF metrics(font);
+    // Every line's ink starts at the margin, whatever the side bearing of its first letter
+    // (taken from the outline: the hinted metrics round it away).
+    auto marginPen = [&](const QString& text) {
+        QPainterPath letter;
+        letter.addText(0, 0, font, text.left(1));
+        return CreditsLeft - letter.boundingRect().left();
+    };
+    const double addressLeft = marginPen(QStringLiteral("E")) + metrics.horizontalAdvance(QLatin1String(EmailLabel));
     painter.save();
     painter.setFont(font);
     painter.setPen(CreditsBlue);
     for (const CreditLine& line : CreditLines) {
-        const double left = line.underAddress ? addressLeft : CreditsLeft;
-        painter.drawText(QPointF(left, line.baseline), QString::fromLatin1(line.text));
+        const QString text = QString::fromLatin1(line.text);
+        painter.drawText(QPointF(line.underAddress ? addressLeft : marginPen(text), line.baseline), text);
     }
     painter.restore();
 }
