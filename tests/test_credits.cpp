@@ -4,10 +4,12 @@
 
 #include "forms/byte_reader.h"
 #include "forms/metafile.h"
+#include "forms/picture.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
 
 #include <cstdint>
 #include <map>
@@ -272,4 +274,49 @@ TEST(CreditsPicture, StoredBitmapDecodesToThePaintedOne)
     auto decoded = forms::wmf::decodeDib(dib, dibStart);
     ASSERT_FALSE(decoded.isError()) << decoded.error().describe();
     EXPECT_EQ(decoded.value().convertToFormat(QImage::Format_RGB32), creditsBitmap());
+}
+
+TEST(CreditsPicture, PlaysBackAsTheCardScaledIntoItsFrame)
+{
+    auto picture = forms::Picture::read(creditsPayload());
+    ASSERT_FALSE(picture.isError()) << picture.error().describe();
+    EXPECT_EQ(picture.value()->frameTwips(), QSize(5670, 4095));
+
+    // At 15 twips to the pixel the frame is 378 × 273. The bitmap fills it but for one
+    // logical unit (about a pixel) along the right and bottom edges.
+    QImage shown(378, 273, QImage::Format_RGB32);
+    const QRgb background = qRgb(255, 0, 255);
+    shown.fill(background);
+    {
+        QPainter painter(&shown);
+        picture.value()->paint(painter, QRectF(0, 0, 378, 273));
+    }
+    for (int y = 0; y < 270; ++y)
+        ASSERT_NE(shown.pixel(375, y), background) << y;
+    for (int x = 0; x < 375; ++x)
+        ASSERT_NE(shown.pixel(x, 270), background) << x;
+    int uncovered = 0;
+    for (int y = 0; y < 273; ++y)
+        uncovered += shown.pixel(377, y) == background;
+    EXPECT_GT(uncovered, 260);
+
+    // The destination takes 378 of the window's 379 units across and 273 of 274 down, so
+    // the card shows at 377 × 272: compare averages over 8 × 8 blocks with the card
+    // scaled to that size.
+    const QImage expected = creditsBitmap().scaled(377, 272, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    double worst = 0;
+    for (int by = 0; by + 8 <= 272; by += 8) {
+        for (int bx = 0; bx + 8 <= 376; bx += 8) {
+            long long a = 0, b = 0;
+            for (int y = by; y < by + 8; ++y)
+                for (int x = bx; x < bx + 8; ++x) {
+                    a += brightness(shown.pixel(x, y));
+                    b += brightness(expected.pixel(x, y));
+                }
+            worst = std::max(worst, std::abs(double(a - b)) / 64);
+        }
+    }
+    EXPECT_LT(worst, 24);
+    // The credit text survives the scaling as dark blue.
+    EXPECT_GT(inkIn(shown, QRect(0, 60, 378, 210), isCreditBlue).count, 1500);
 }
