@@ -144,7 +144,8 @@ TEST_P(CreditLines, DarkBlueTextOnTheBaseline)
 INSTANTIATE_TEST_SUITE_P(Entries, CreditLines,
     ::testing::Values(CreditLineRow { 88, 7 }, CreditLineRow { 110, 7 }, CreditLineRow { 131, 82 },
         CreditLineRow { 174, 7 }, CreditLineRow { 196, 7 }, CreditLineRow { 217, 82 }, CreditLineRow { 261, 7 },
-        CreditLineRow { 282, 7 }));
+        CreditLineRow { 282, 7 }),
+    [](const auto& info) { return "Baseline" + std::to_string(info.param.baseline); });
 
 TEST(CreditsBitmap, SecondAddressesStartWhereTheFirstOnesDo)
 {
