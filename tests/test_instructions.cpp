@@ -3,10 +3,12 @@
 
 #include "forms/byte_reader.h"
 #include "forms/metafile.h"
+#include "forms/picture.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
 
 #include <algorithm>
 #include <array>
@@ -604,4 +606,129 @@ TEST(InstructionsBitmap, SatinBackgroundIsPaleGrey)
             ++total;
         }
     EXPECT_GT(inMainRange * 2, total);
+}
+
+namespace {
+
+// Nothing in the picture has this colour, so unpainted pixels stay recognisable.
+const QRgb Unpainted = qRgb(255, 0, 255);
+const QRgb OkFace = qRgb(0xBB, 0xE0, 0xE3);
+
+QImage play(const pictures::Payload& bytes, QSize size)
+{
+    auto picture = forms::Picture::read(bytes);
+    EXPECT_FALSE(picture.isError()) << (picture.isError() ? picture.error().describe() : "");
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Unpainted);
+    if (picture.isError())
+        return image;
+    QPainter painter(&image);
+    picture.value()->paint(painter, QRectF(QPointF(0, 0), size));
+    return image;
+}
+
+// The same picture with its second pass (records 58 to 106) left out.
+pictures::Payload firstPassOnly()
+{
+    pictures::Payload bytes(payload().begin(), payload().begin() + PlaceableBytes + HeaderBytes);
+    std::size_t words = HeaderBytes / 2;
+    for (std::size_t i = 0; i < records().size(); ++i) {
+        if (i >= 58 && i <= 106)
+            continue;
+        bytes.insert(bytes.end(), records()[i].bytes.begin(), records()[i].bytes.end());
+        words += records()[i].bytes.size() / 2;
+    }
+    for (int i = 0; i < 4; ++i)
+        bytes[PlaceableBytes + 6 + std::size_t(i)] = static_cast<std::uint8_t>(words >> (8 * i));
+    return bytes;
+}
+
+// A box in target pixels: the face's edges and where its frame lines fall.
+struct PlayedBox {
+    double left, top, right, bottom; // the framed box's outer edges
+};
+
+void expectOkBox(const QImage& image, PlayedBox box, const char* name)
+{
+    SCOPED_TRACE(name);
+    const int x0 = int(std::floor(box.left));
+    const int x1 = int(std::ceil(box.right));
+    const int y0 = int(std::floor(box.top));
+    const int y1 = int(std::ceil(box.bottom));
+    // Face colour just inside each corner, clear of the lettering in the middle.
+    for (auto [x, y] : { std::pair { x0 + 4, y0 + 4 }, std::pair { x1 - 4, y0 + 4 }, std::pair { x0 + 4, y1 - 4 },
+             std::pair { x1 - 4, y1 - 4 } })
+        EXPECT_EQ(image.pixel(x, y), OkFace) << x << "," << y;
+
+    // A black frame line near each of the four edges, across the middle of the box.
+    const int midX = (x0 + x1) / 2;
+    const int midY = (y0 + y1) / 2;
+    auto blackNear = [&](int x, int y, bool alongX) {
+        for (int d = -2; d <= 2; ++d) {
+            QRgb c = alongX ? image.pixel(x + d, y) : image.pixel(x, y + d);
+            if (c == qRgb(0, 0, 0))
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(blackNear(x0, midY + 3, true)) << "left frame";
+    EXPECT_TRUE(blackNear(x1, midY + 3, true)) << "right frame";
+    EXPECT_TRUE(blackNear(x0 + 3, y0, false)) << "top frame";
+    EXPECT_TRUE(blackNear(x0 + 3, y1, false)) << "bottom frame";
+
+    // "OK" in dark ink across the middle of the face.
+    EXPECT_TRUE(inkColumns(image, midX - 6, midX + 6, y0 + 3, y1 - 3, isDarkInk)) << "lettering";
+    // Nothing of the bitmap beneath shows through the face.
+    EXPECT_EQ(image.pixel(x0 + 4, midY), OkFace);
+}
+
+} // namespace
+
+TEST(InstructionsPlayback, OkBoxesAtFrameSize)
+{
+    // One pixel per unit: unit (x, y) lands on pixel (x - 110, y - 80).
+    const QImage image = play(payload(), QSize(410, 214));
+    expectOkBox(image, { 459 - 110, 257 - 80, 502 - 110, 274 - 80 }, "right");
+    expectOkBox(image, { 231 - 110, 259 - 80, 271 - 110, 274 - 80 }, "inline");
+}
+
+TEST(InstructionsPlayback, OkBoxesStretchedToImage1)
+{
+    // Image1's box is 8175 × 5295 twips at (120, 120); the boxes' places in window twips.
+    const QImage image = play(payload(), QSize(545, 353));
+    auto pixels = [](double twipsX0, double twipsY0, double twipsX1, double twipsY1) {
+        return PlayedBox { (twipsX0 - 120) / 15, (twipsY0 - 120) / 15, (twipsX1 - 120) / 15, (twipsY1 - 120) / 15 };
+    };
+    expectOkBox(image, pixels(7079, 4500, 7956, 4945), "right");
+    expectOkBox(image, pixels(2533, 4549, 3350, 4945), "inline");
+}
+
+TEST(InstructionsPlayback, StripsAtRightAndBottomStayUnpainted)
+{
+    struct Row {
+        QSize size;
+        int rightStrip;  // whole pixels inside the two-unit strip
+        int bottomStrip;
+    };
+    for (const Row& row : { Row { QSize(410, 214), 2, 2 }, Row { QSize(545, 353), 2, 3 } }) {
+        SCOPED_TRACE(row.size.width());
+        const QImage image = play(payload(), row.size);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = image.width() - row.rightStrip; x < image.width(); ++x)
+                ASSERT_EQ(image.pixel(x, y), Unpainted) << x << "," << y;
+        for (int y = image.height() - row.bottomStrip; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                ASSERT_EQ(image.pixel(x, y), Unpainted) << x << "," << y;
+        // Just inside the strips the bitmap is painted.
+        EXPECT_NE(image.pixel(image.width() - row.rightStrip - 2, image.height() / 2), Unpainted);
+        EXPECT_NE(image.pixel(image.width() / 2, image.height() - row.bottomStrip - 2), Unpainted);
+    }
+}
+
+TEST(InstructionsPlayback, PlayingOnePassShowsTheSamePicture)
+{
+    const auto once = firstPassOnly();
+    ASSERT_EQ(walk(once).size(), 59u);
+    for (QSize size : { QSize(410, 214), QSize(545, 353) })
+        EXPECT_EQ(play(once, size), play(payload(), size)) << size.width() << " × " << size.height();
 }
