@@ -1,0 +1,182 @@
+#include "metafile.h"
+
+#include "byte_reader.h"
+#include "byte_writer.h"
+
+#include <array>
+#include <stdexcept>
+#include <string>
+
+namespace forms::wmf {
+
+namespace {
+
+constexpr std::uint32_t InfoHeaderSize = 40;
+constexpr std::uint32_t CompressionNone = 0;
+
+// Our pictures are at most a few hundred pixels a side; this keeps a hostile header
+// from asking for an enormous image while leaving room for any sane one.
+constexpr std::int32_t MaxDibDimension = 16384;
+
+// Bytes of one row, padded to a whole 32-bit word. Dimensions are bounded first, so
+// this cannot overflow.
+std::size_t rowStride(std::size_t width, int bitsPerPixel)
+{
+    return (width * static_cast<std::size_t>(bitsPerPixel) + 31) / 32 * 4;
+}
+
+std::size_t paletteSize(int bitsPerPixel)
+{
+    return bitsPerPixel == 24 ? 0 : std::size_t(1) << bitsPerPixel;
+}
+
+void writeInfoHeader(ByteWriter& out, const QImage& image, int bitsPerPixel, std::uint32_t imageSize)
+{
+    out.u32le(InfoHeaderSize);
+    out.i32le(image.width());
+    out.i32le(image.height()); // positive: rows are stored bottom-up
+    out.u16le(1);              // planes
+    out.u16le(static_cast<std::uint16_t>(bitsPerPixel));
+    out.u32le(CompressionNone);
+    out.u32le(imageSize);
+    out.i32le(0); // horizontal resolution
+    out.i32le(0); // vertical resolution
+    out.u32le(0); // colours used: the full table
+    out.u32le(0); // colours important
+}
+
+} // namespace
+
+std::vector<std::uint8_t> encodeDib(const QImage& source, int bitsPerPixel)
+{
+    if (source.isNull())
+        throw std::invalid_argument("encodeDib: empty image");
+    if (bitsPerPixel != 24 && bitsPerPixel != 8 && bitsPerPixel != 4)
+        throw std::invalid_argument("encodeDib: bit count must be 24, 8 or 4");
+
+    const auto width = static_cast<std::size_t>(source.width());
+    const auto height = static_cast<std::size_t>(source.height());
+    const std::size_t stride = rowStride(width, bitsPerPixel);
+
+    ByteWriter out;
+    if (bitsPerPixel == 24) {
+        const QImage image = source.convertToFormat(QImage::Format_RGB32);
+        writeInfoHeader(out, image, 24, static_cast<std::uint32_t>(stride * height));
+        for (int y = image.height() - 1; y >= 0; --y) {
+            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (std::size_t x = 0; x < width; ++x) {
+                out.u8(static_cast<std::uint8_t>(qBlue(line[x])));
+                out.u8(static_cast<std::uint8_t>(qGreen(line[x])));
+                out.u8(static_cast<std::uint8_t>(qRed(line[x])));
+            }
+            out.zeros(stride - width * 3);
+        }
+        return out.release();
+    }
+
+    const auto colours = static_cast<qsizetype>(paletteSize(bitsPerPixel));
+    if (source.format() != QImage::Format_Indexed8 || source.colorTable().size() != colours)
+        throw std::invalid_argument("encodeDib: " + std::to_string(bitsPerPixel)
+            + "-bit bitmaps need an indexed image with " + std::to_string(colours) + " colours");
+
+    writeInfoHeader(out, source, bitsPerPixel, 0);
+    for (QRgb colour : source.colorTable()) {
+        out.u8(static_cast<std::uint8_t>(qBlue(colour)));
+        out.u8(static_cast<std::uint8_t>(qGreen(colour)));
+        out.u8(static_cast<std::uint8_t>(qRed(colour)));
+        out.u8(0);
+    }
+    for (int y = source.height() - 1; y >= 0; --y) {
+        const uchar* line = source.constScanLine(y);
+        std::vector<std::uint8_t> row(stride, 0);
+        for (std::size_t x = 0; x < width; ++x) {
+            if (line[x] >= colours)
+                throw std::invalid_argument("encodeDib: pixel index outside the colour table");
+            if (bitsPerPixel == 8)
+                row[x] = line[x];
+            else
+                row[x / 2] |= static_cast<std::uint8_t>(x % 2 == 0 ? line[x] << 4 : line[x]);
+        }
+        out.bytes(row);
+    }
+    return out.release();
+}
+
+ErrorOr<QImage> decodeDib(std::span<const std::uint8_t> dib, std::size_t baseOffset)
+{
+    ByteReader in(dib, baseOffset);
+
+    const std::size_t headerStart = in.offset();
+    const std::uint32_t headerSize = TRY(in.u32le("bitmap header"));
+    if (headerSize < InfoHeaderSize)
+        return Error { "bitmap header is shorter than 40 bytes", headerStart };
+    const std::size_t widthOffset = in.offset();
+    const std::int32_t width = TRY(in.i32le("bitmap width"));
+    const std::size_t heightOffset = in.offset();
+    const std::int32_t height = TRY(in.i32le("bitmap height"));
+    const std::size_t planesOffset = in.offset();
+    const std::uint16_t planes = TRY(in.u16le("bitmap planes"));
+    const std::size_t bitCountOffset = in.offset();
+    const std::uint16_t bitCount = TRY(in.u16le("bitmap bit count"));
+    const std::size_t compressionOffset = in.offset();
+    const std::uint32_t compression = TRY(in.u32le("bitmap compression"));
+    TRY(in.skip(12, "bitmap header")); // image size and resolutions: not needed to decode
+    const std::size_t coloursUsedOffset = in.offset();
+    const std::uint32_t coloursUsed = TRY(in.u32le("bitmap colours used"));
+    TRY(in.skip(4, "bitmap header")); // colours important
+    TRY(in.skip(headerSize - InfoHeaderSize, "bitmap header"));
+
+    if (width <= 0 || width > MaxDibDimension)
+        return Error { "bitmap width is outside 1 to " + std::to_string(MaxDibDimension), widthOffset };
+    if (height <= 0 || height > MaxDibDimension)
+        return Error { "bitmap height is outside 1 to " + std::to_string(MaxDibDimension), heightOffset };
+    if (planes != 1)
+        return Error { "bitmap plane count is not 1", planesOffset };
+    if (bitCount != 24 && bitCount != 8 && bitCount != 4)
+        return Error { "bitmap bit count is not 24, 8 or 4", bitCountOffset };
+    if (compression != CompressionNone)
+        return Error { "bitmap is compressed", compressionOffset };
+
+    // A short table leaves the remaining entries black, so every index stays inside
+    // this array by construction.
+    std::array<QRgb, 256> palette {};
+    palette.fill(qRgb(0, 0, 0));
+    const std::size_t fullTable = paletteSize(bitCount);
+    if (coloursUsed > fullTable)
+        return Error { "bitmap colour table is larger than its bit count allows", coloursUsedOffset };
+    const std::size_t tableEntries = coloursUsed != 0 ? coloursUsed : fullTable;
+    for (std::size_t i = 0; i < tableEntries; ++i) {
+        auto entry = TRY(in.bytes(4, "bitmap colour table"));
+        palette[i] = qRgb(entry[2], entry[1], entry[0]);
+    }
+
+    const auto w = static_cast<std::size_t>(width);
+    const auto h = static_cast<std::size_t>(height);
+    const std::size_t stride = rowStride(w, bitCount);
+    if (!in.has(stride * h))
+        return in.error("bitmap pixels run past the end of the data");
+
+    QImage image(width, height, QImage::Format_RGB32);
+    if (image.isNull())
+        return in.error("bitmap is too large to allocate");
+    for (std::size_t row = 0; row < h; ++row) {
+        auto bytes = TRY(in.bytes(stride, "bitmap row"));
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(static_cast<int>(h - 1 - row)));
+        for (std::size_t x = 0; x < w; ++x) {
+            switch (bitCount) {
+            case 24:
+                line[x] = qRgb(bytes[x * 3 + 2], bytes[x * 3 + 1], bytes[x * 3]);
+                break;
+            case 8:
+                line[x] = palette[bytes[x]];
+                break;
+            default:
+                line[x] = palette[x % 2 == 0 ? bytes[x / 2] >> 4 : bytes[x / 2] & 0x0F];
+                break;
+            }
+        }
+    }
+    return image;
+}
+
+} // namespace forms::wmf

@@ -1,0 +1,227 @@
+#include "forms/metafile.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <cstdint>
+#include <vector>
+
+using namespace forms::wmf;
+
+namespace {
+
+std::uint16_t u16At(const std::vector<std::uint8_t>& bytes, std::size_t at)
+{
+    return static_cast<std::uint16_t>(bytes.at(at) | bytes.at(at + 1) << 8);
+}
+
+std::uint32_t u32At(const std::vector<std::uint8_t>& bytes, std::size_t at)
+{
+    return u16At(bytes, at) | static_cast<std::uint32_t>(u16At(bytes, at + 2)) << 16;
+}
+
+// A deterministic image whose every pixel differs from its neighbours, so a swapped
+// channel, a flipped row or a shifted column shows up.
+QImage patternImage(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb((x * 37 + y * 11) & 0xFF, (x * 5 + y * 71) & 0xFF, (x ^ y) * 13 & 0xFF));
+    return image;
+}
+
+QImage indexedImage(int width, int height, int colours)
+{
+    QImage image(width, height, QImage::Format_Indexed8);
+    QList<QRgb> table;
+    for (int i = 0; i < colours; ++i)
+        table.append(qRgb(i * 7 & 0xFF, 255 - i, i * 31 & 0xFF));
+    image.setColorTable(table);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, static_cast<uint>((x * 3 + y * 5) % colours));
+    return image;
+}
+
+QImage dummyImage(int width, int height, int bitsPerPixel)
+{
+    return bitsPerPixel == 24 ? patternImage(width, height)
+                              : indexedImage(width, height, bitsPerPixel == 8 ? 256 : 16);
+}
+
+} // namespace
+
+struct PayloadSizeRow {
+    const char* name;
+    int width;
+    int height;
+    int bitsPerPixel;
+    std::int16_t frameWidth;
+    std::int16_t frameHeight;
+    QRect destination;
+    std::size_t expectedBytes;
+};
+
+class SimplePicturePayloadSize : public ::testing::TestWithParam<PayloadSizeRow> { };
+
+TEST_P(SimplePicturePayloadSize, MatchesStoredPictures)
+{
+    const auto& row = GetParam();
+    auto dib = encodeDib(dummyImage(row.width, row.height, row.bitsPerPixel), row.bitsPerPixel);
+    auto payload = simplePicture({ row.frameWidth, row.frameHeight, row.destination }, dib);
+    EXPECT_EQ(payload.size(), row.expectedBytes);
+    EXPECT_EQ(u32At(payload, 22 + 6) * 2 + 22, payload.size()) << "size in words disagrees with the bytes";
+}
+
+INSTANTIATE_TEST_SUITE_P(StoredPictures, SimplePicturePayloadSize,
+    ::testing::Values(
+        PayloadSizeRow { "card24", 553, 640, 24, 4560, 5280, QRect(352, 192, 304, 352), 1062554 },
+        PayloadSizeRow { "card8", 553, 640, 8, 4560, 5280, QRect(352, 192, 304, 352), 357018 },
+        PayloadSizeRow { "firstCard", 442, 496, 24, 3315, 3720, QRect(376, 184, 221, 248), 658842 },
+        PayloadSizeRow { "credits", 408, 295, 24, 5670, 4095, QRect(64, 35, 378, 273), 361234 },
+        PayloadSizeRow { "face", 133, 133, 24, 1475, 1475, QRect(480, 95, 98, 99), 53354 },
+        PayloadSizeRow { "smallSwatch", 42, 15, 4, 2040, 720, QRect(392, 480, 136, 48), 578 },
+        PayloadSizeRow { "oddSwatch", 73, 21, 4, 2760, 815, QRect(360, 440, 184, 54), 1058 },
+        PayloadSizeRow { "wideSwatch", 145, 58, 4, 1200, 480, QRect(224, 352, 80, 32), 4626 }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SimplePicture, HeadersAndRecordsAreLaidOutAsStored)
+{
+    auto dib = encodeDib(indexedImage(42, 15, 16), 4);
+    auto p = simplePicture({ 2040, 720, QRect(392, 480, 136, 48) }, dib);
+    ASSERT_EQ(p.size(), 578u);
+
+    // Placeable header.
+    EXPECT_EQ(u32At(p, 0), 0x9AC6CDD7u);
+    EXPECT_EQ(u16At(p, 4), 0); // handle
+    EXPECT_EQ(u16At(p, 6), 0);
+    EXPECT_EQ(u16At(p, 8), 0);
+    EXPECT_EQ(u16At(p, 10), 2040);
+    EXPECT_EQ(u16At(p, 12), 720);
+    EXPECT_EQ(u16At(p, 14), 1440);
+    EXPECT_EQ(u32At(p, 16), 0u);
+    std::uint16_t checksum = 0;
+    for (std::size_t i = 0; i < 20; i += 2)
+        checksum ^= u16At(p, i);
+    EXPECT_EQ(u16At(p, 20), checksum);
+
+    // Metafile header.
+    EXPECT_EQ(u16At(p, 22), 1);
+    EXPECT_EQ(u16At(p, 24), 9);
+    EXPECT_EQ(u16At(p, 26), 0x0300);
+    EXPECT_EQ(u32At(p, 28), (578u - 22) / 2);
+    EXPECT_EQ(u16At(p, 32), 0);                           // objects
+    EXPECT_EQ(u32At(p, 34), 13 + dib.size() / 2);         // largest record: the stretch
+    EXPECT_EQ(u16At(p, 38), 0);
+
+    struct Expected {
+        std::uint32_t words;
+        std::uint16_t function;
+        std::vector<std::uint16_t> parameters;
+    };
+    const std::vector<Expected> records {
+        { 4, 0x0103, { 8 } },
+        { 5, 0x020B, { 480, 392 } },
+        { 5, 0x020C, { 49, 137 } },
+        { 3, 0x001E, {} },
+        { static_cast<std::uint32_t>(13 + dib.size() / 2), 0x0B41,
+            { 0x0020, 0x00CC, 15, 42, 0, 0, 48, 136, 480, 392 } },
+        { 4, 0x0127, { 0xFFFF } },
+        { 3, 0x0000, {} },
+    };
+    std::size_t at = 40;
+    for (const auto& record : records) {
+        SCOPED_TRACE(record.function);
+        ASSERT_LE(at + 6, p.size());
+        EXPECT_EQ(u32At(p, at), record.words);
+        EXPECT_EQ(u16At(p, at + 4), record.function);
+        for (std::size_t i = 0; i < record.parameters.size(); ++i)
+            EXPECT_EQ(u16At(p, at + 6 + i * 2), record.parameters[i]) << "parameter " << i;
+        at += record.words * 2;
+    }
+    EXPECT_EQ(at, p.size());
+    // The bitmap follows the stretch record's ten parameter words unchanged.
+    EXPECT_TRUE(std::equal(dib.begin(), dib.end(), p.begin() + 40 + 8 + 10 + 10 + 6 + 6 + 20));
+}
+
+TEST(Dib, InformationHeaderFields)
+{
+    struct Row {
+        int bits;
+        std::uint32_t imageSize;
+        std::size_t tableBytes;
+    };
+    // 7 × 3: 24-bit rows of 21 bytes pad to 24, so the image size is exact at 72.
+    for (const Row& row : { Row { 24, 72, 0 }, Row { 8, 0, 1024 }, Row { 4, 0, 64 } }) {
+        SCOPED_TRACE(row.bits);
+        auto dib = encodeDib(dummyImage(7, 3, row.bits), row.bits);
+        EXPECT_EQ(u32At(dib, 0), 40u);
+        EXPECT_EQ(u32At(dib, 4), 7u);
+        EXPECT_EQ(u32At(dib, 8), 3u);
+        EXPECT_EQ(u16At(dib, 12), 1);
+        EXPECT_EQ(u16At(dib, 14), row.bits);
+        EXPECT_EQ(u32At(dib, 16), 0u);
+        EXPECT_EQ(u32At(dib, 20), row.imageSize);
+        for (std::size_t at = 24; at < 40; at += 4)
+            EXPECT_EQ(u32At(dib, at), 0u) << at;
+        const std::size_t stride = (7u * static_cast<unsigned>(row.bits) + 31) / 32 * 4;
+        EXPECT_EQ(dib.size(), 40 + row.tableBytes + stride * 3);
+    }
+}
+
+TEST(Dib, RowsAreBottomUpWithBlueFirst)
+{
+    QImage image(1, 2, QImage::Format_RGB32);
+    image.setPixel(0, 0, qRgb(1, 2, 3)); // top
+    image.setPixel(0, 1, qRgb(4, 5, 6)); // bottom
+    auto dib = encodeDib(image, 24);
+    ASSERT_EQ(dib.size(), 48u);
+    const std::vector<std::uint8_t> pixels(dib.begin() + 40, dib.end());
+    EXPECT_EQ(pixels, (std::vector<std::uint8_t> { 6, 5, 4, 0, 3, 2, 1, 0 }));
+}
+
+TEST(Dib, FourBitPixelsPackHighNibbleFirst)
+{
+    QImage image = indexedImage(3, 1, 16);
+    image.setPixel(0, 0, 0xA);
+    image.setPixel(1, 0, 0x3);
+    image.setPixel(2, 0, 0xF);
+    auto dib = encodeDib(image, 4);
+    ASSERT_EQ(dib.size(), 40u + 64 + 4);
+    EXPECT_EQ(dib[104], 0xA3);
+    EXPECT_EQ(dib[105], 0xF0);
+    // Colour table entries are B, G, R, 0.
+    const QRgb second = image.colorTable()[1];
+    EXPECT_EQ(dib[44], qBlue(second));
+    EXPECT_EQ(dib[45], qGreen(second));
+    EXPECT_EQ(dib[46], qRed(second));
+    EXPECT_EQ(dib[47], 0);
+}
+
+TEST(Dib, RoundTripKeepsEveryPixel)
+{
+    for (int bits : { 24, 8, 4 }) {
+        for (QSize size : { QSize(1, 1), QSize(5, 3), QSize(42, 15), QSize(73, 21) }) {
+            SCOPED_TRACE(testing::Message() << bits << " bits, " << size.width() << " x " << size.height());
+            const QImage source = dummyImage(size.width(), size.height(), bits);
+            auto decoded = decodeDib(encodeDib(source, bits));
+            ASSERT_FALSE(decoded.isError()) << decoded.error().describe();
+            EXPECT_EQ(decoded.value().format(), QImage::Format_RGB32);
+            EXPECT_EQ(decoded.value(), source.convertToFormat(QImage::Format_RGB32));
+        }
+    }
+}
+
+TEST(Dib, RejectsImagesThatDoNotFitTheBitCount)
+{
+    EXPECT_THROW(encodeDib(patternImage(4, 4), 8), std::invalid_argument);
+    EXPECT_THROW(encodeDib(indexedImage(4, 4, 256), 4), std::invalid_argument);
+    EXPECT_THROW(encodeDib(QImage(), 24), std::invalid_argument);
+    QImage outside = indexedImage(2, 1, 16);
+    outside.setColorCount(16);
+    outside.setColorTable(QList<QRgb>(16, qRgb(0, 0, 0)));
+    outside.bits()[0] = 200; // an index the 16-entry table does not have
+    EXPECT_THROW(encodeDib(outside, 4), std::invalid_argument);
+}
