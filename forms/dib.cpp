@@ -141,13 +141,18 @@ ErrorOr<QImage> decodeDib(std::span<const std::uint8_t> dib, std::size_t baseOff
     // this array by construction.
     std::array<QRgb, 256> palette {};
     palette.fill(qRgb(0, 0, 0));
+    // A 24-bit bitmap may still carry a table (a hint for palette devices); it is
+    // stepped over.
     const std::size_t fullTable = paletteSize(bitCount);
-    if (coloursUsed > fullTable)
+    if (bitCount != 24 && coloursUsed > fullTable)
         return Error { "bitmap colour table is larger than its bit count allows", coloursUsedOffset };
     const std::size_t tableEntries = coloursUsed != 0 ? coloursUsed : fullTable;
+    if (!in.has(static_cast<std::size_t>(tableEntries) * 4))
+        return in.error("bitmap colour table runs past the end of the data");
     for (std::size_t i = 0; i < tableEntries; ++i) {
         auto entry = TRY(in.bytes(4, "bitmap colour table"));
-        palette[i] = qRgb(entry[2], entry[1], entry[0]);
+        if (i < palette.size())
+            palette[i] = qRgb(entry[2], entry[1], entry[0]);
     }
 
     const auto w = static_cast<std::size_t>(width);

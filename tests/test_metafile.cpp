@@ -1,8 +1,13 @@
 #include "forms/metafile.h"
+#include "forms/picture.h"
+#include "metafile_builder.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
+
+#include <functional>
 
 #include <cstdint>
 #include <vector>
@@ -225,3 +230,204 @@ TEST(Dib, RejectsImagesThatDoNotFitTheBitCount)
     outside.bits()[0] = 200; // an index the 16-entry table does not have
     EXPECT_THROW(encodeDib(outside, 4), std::invalid_argument);
 }
+
+TEST(PictureRead, SimplePictureRoundTripsAtEveryBitCount)
+{
+    for (int bits : { 24, 8, 4 }) {
+        SCOPED_TRACE(bits);
+        const QImage source = dummyImage(42, 15, bits).convertToFormat(QImage::Format_RGB32);
+        auto payload = simplePicture({ 2040, 720, QRect(392, 480, 42, 15) },
+            encodeDib(dummyImage(42, 15, bits), bits));
+        auto picture = forms::Picture::read(payload);
+        ASSERT_FALSE(picture.isError()) << picture.error().describe();
+        EXPECT_EQ(picture.value()->frameTwips(), QSize(2040, 720));
+
+        // One logical unit to one pixel: the bitmap comes back pixel for pixel, and the
+        // window's extra unit leaves the last column and row unpainted.
+        QImage canvas(43, 16, QImage::Format_RGB32);
+        canvas.fill(Qt::magenta);
+        {
+            QPainter painter(&canvas);
+            picture.value()->paint(painter, QRectF(0, 0, 43, 16));
+        }
+        EXPECT_EQ(canvas.copy(0, 0, 42, 15), source);
+        for (int x = 0; x < 43; ++x)
+            EXPECT_EQ(canvas.pixel(x, 15), qRgb(255, 0, 255)) << "bottom strip, x " << x;
+        for (int y = 0; y < 16; ++y)
+            EXPECT_EQ(canvas.pixel(42, y), qRgb(255, 0, 255)) << "right strip, y " << y;
+    }
+}
+
+TEST(PictureRead, ReadsFrameInOtherUnitsAsTwips)
+{
+    auto payload = simplePicture({ 576, 288, QRect(0, 0, 2, 2) }, encodeDib(patternImage(2, 2), 24));
+    // Rewrite the units per inch as 576 (one unit = 2.5 twips) and fix the checksum.
+    payload[14] = 0x40;
+    payload[15] = 0x02;
+    std::uint16_t checksum = 0;
+    for (std::size_t i = 0; i < 20; i += 2)
+        checksum ^= u16At(payload, i);
+    payload[20] = static_cast<std::uint8_t>(checksum);
+    payload[21] = static_cast<std::uint8_t>(checksum >> 8);
+    auto picture = forms::Picture::read(payload);
+    ASSERT_FALSE(picture.isError()) << picture.error().describe();
+    EXPECT_EQ(picture.value()->frameTwips(), QSize(1440, 720));
+}
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+void put16(Bytes& b, std::size_t at, std::uint16_t v)
+{
+    b.at(at) = static_cast<std::uint8_t>(v);
+    b.at(at + 1) = static_cast<std::uint8_t>(v >> 8);
+}
+
+void put32(Bytes& b, std::size_t at, std::uint32_t v)
+{
+    put16(b, at, static_cast<std::uint16_t>(v));
+    put16(b, at + 2, static_cast<std::uint16_t>(v >> 16));
+}
+
+void fixChecksum(Bytes& b)
+{
+    std::uint16_t checksum = 0;
+    for (std::size_t i = 0; i < 20; i += 2)
+        checksum ^= u16At(b, i);
+    put16(b, 20, checksum);
+}
+
+// Sets the size in the metafile header to what the bytes now hold.
+void fixSize(Bytes& b) { put32(b, 28, static_cast<std::uint32_t>((b.size() - 22) / 2)); }
+
+// A 2 × 2 24-bit simple picture, 170 bytes. Its stretch record starts at 74 and its
+// bitmap at 100 (width 104, height 108, planes 112, bit count 114, compression 116,
+// colours used 132, pixels 140); RESTOREDC starts at 156 and EOF at 164.
+Bytes small24()
+{
+    return simplePicture({ 30, 30, QRect(0, 0, 2, 2) }, encodeDib(patternImage(2, 2), 24));
+}
+
+// The same with a 2 × 2 8-bit bitmap; its 1024-byte colour table starts at 140.
+Bytes small8()
+{
+    return simplePicture({ 30, 30, QRect(0, 0, 2, 2) }, encodeDib(indexedImage(2, 2, 256), 8));
+}
+
+// A vector picture whose fourth record, after the map mode and the two window records,
+// is the given one; it starts at 68 and its parameters at 74.
+Bytes vectorWith(const std::function<void(test_support::VectorPicture&)>& add)
+{
+    test_support::VectorPicture picture(QRect(0, 0, 100, 100));
+    add(picture);
+    return picture.finish(2);
+}
+
+Bytes withRaw(std::uint16_t function, std::vector<std::uint16_t> words, std::vector<std::uint8_t> trailing = {})
+{
+    return vectorWith([&](auto& p) { p.raw(function, words, trailing); });
+}
+
+} // namespace
+
+struct CorruptRow {
+    const char* name;
+    std::function<Bytes()> payload;
+    const char* message; // the start of the expected message
+    std::size_t offset;
+};
+
+class CorruptPayload : public ::testing::TestWithParam<CorruptRow> { };
+
+TEST_P(CorruptPayload, IsRejectedWithWhatAndWhere)
+{
+    const auto& row = GetParam();
+    auto result = forms::Picture::read(row.payload());
+    ASSERT_TRUE(result.isError());
+    EXPECT_EQ(result.error().message.substr(0, std::string(row.message).size()), row.message)
+        << result.error().describe();
+    EXPECT_EQ(result.error().offset, row.offset) << result.error().describe();
+}
+
+INSTANTIATE_TEST_SUITE_P(Payloads, CorruptPayload,
+    ::testing::Values(
+        CorruptRow { "empty", [] { return Bytes {}; }, "data ends before placeable header", 0 },
+        CorruptRow { "headerOnly", [] { auto b = small24(); b.resize(30); return b; },
+            "data ends before metafile size", 28 },
+        CorruptRow { "wrongKey", [] { auto b = small24(); b[0] = 0; fixChecksum(b); return b; },
+            "not a placeable metafile: wrong key", 0 },
+        CorruptRow { "checksum", [] { auto b = small24(); b[20] ^= 1; return b; },
+            "placeable header checksum does not match", 20 },
+        CorruptRow { "emptyFrame", [] { auto b = small24(); put16(b, 10, 0); fixChecksum(b); return b; },
+            "placeable header frame is empty", 6 },
+        CorruptRow { "noUnits", [] { auto b = small24(); put16(b, 14, 0); fixChecksum(b); return b; },
+            "placeable header has 0 units per inch", 14 },
+        CorruptRow { "type", [] { auto b = small24(); put16(b, 22, 3); return b; },
+            "metafile type is not 1 or 2", 22 },
+        CorruptRow { "headerSize", [] { auto b = small24(); put16(b, 24, 10); return b; },
+            "metafile header size is not 9 words", 24 },
+        CorruptRow { "sizeTooSmall", [] { auto b = small24(); put32(b, 28, 73); return b; },
+            "metafile size in its header disagrees with the data", 28 },
+        CorruptRow { "truncated", [] { auto b = small24(); b.resize(160); return b; },
+            "metafile size in its header disagrees with the data", 28 },
+        CorruptRow { "oddLength", [] { auto b = small24(); b.push_back(0); return b; },
+            "metafile size in its header disagrees with the data", 28 },
+        CorruptRow { "tooManyObjects", [] { auto b = small24(); put16(b, 32, 5000); return b; },
+            "metafile object count is over the limit of 1024", 32 },
+        CorruptRow { "noEof", [] { auto b = small24(); b.resize(164); fixSize(b); return b; },
+            "metafile ends without an EOF record", 164 },
+        CorruptRow { "recordTooShort", [] { auto b = small24(); put32(b, 68, 2); return b; },
+            "record is shorter than 3 words", 68 },
+        CorruptRow { "recordSizeZero", [] { auto b = small24(); put32(b, 40, 0); return b; },
+            "record is shorter than 3 words", 40 },
+        CorruptRow { "recordPastEnd", [] { auto b = small24(); put32(b, 74, 0x10000); return b; },
+            "record runs past the end of the metafile", 74 },
+        CorruptRow { "recordSizeHuge", [] { auto b = small24(); put32(b, 74, 0xFFFFFFFF); return b; },
+            "record runs past the end of the metafile", 74 },
+        CorruptRow { "dibWidthZero", [] { auto b = small24(); put32(b, 104, 0); return b; },
+            "bitmap width is outside 1 to 16384", 104 },
+        CorruptRow { "dibWidthHuge", [] { auto b = small24(); put32(b, 104, 0x7FFFFFFF); return b; },
+            "bitmap width is outside 1 to 16384", 104 },
+        CorruptRow { "dibTopDown", [] { auto b = small24(); put32(b, 108, 0xFFFFFFFE); return b; },
+            "bitmap height is outside 1 to 16384", 108 },
+        CorruptRow { "dibPlanes", [] { auto b = small24(); put16(b, 112, 2); return b; },
+            "bitmap plane count is not 1", 112 },
+        CorruptRow { "dibBitCount", [] { auto b = small24(); put16(b, 114, 16); return b; },
+            "bitmap bit count is not 24, 8 or 4", 114 },
+        CorruptRow { "dibCompressed", [] { auto b = small24(); put32(b, 116, 1); return b; },
+            "bitmap is compressed", 116 },
+        CorruptRow { "dibHeaderShort", [] { auto b = small24(); put32(b, 100, 12); return b; },
+            "bitmap header is shorter than 40 bytes", 100 },
+        CorruptRow { "dibHeaderLong", [] { auto b = small24(); put32(b, 100, 0xFFFFFFF0); return b; },
+            "data ends before bitmap header", 140 },
+        CorruptRow { "dibPixelsShort", [] { auto b = small24(); put32(b, 108, 3); return b; },
+            "bitmap pixels run past the end of the data", 140 },
+        CorruptRow { "dibPixelsHuge", [] { auto b = small24(); put32(b, 104, 16384); put32(b, 108, 16384); return b; },
+            "bitmap pixels run past the end of the data", 140 },
+        CorruptRow { "dibTooManyColours", [] { auto b = small8(); put32(b, 132, 257); return b; },
+            "bitmap colour table is larger than its bit count allows", 132 },
+        CorruptRow { "dibTableTruncated", [] { auto b = small24(); put32(b, 132, 100); return b; },
+            "bitmap colour table runs past the end of the data", 140 },
+        CorruptRow { "textLongerThanRecord",
+            [] { return withRaw(forms::wmf::ExtTextOut, { 10, 10, 40, 0 }, { 'O', 'K' }); },
+            "text runs past the end of its record", 78 },
+        CorruptRow { "textNegativeLength",
+            [] { return withRaw(forms::wmf::ExtTextOut, { 10, 10, 0xFFFF, 0 }, { 'O', 'K' }); },
+            "text length is negative", 78 },
+        CorruptRow { "textRectangleMissing",
+            [] { return withRaw(forms::wmf::ExtTextOut, { 10, 10, 2, 0x0004, 1 }); },
+            "data ends before text rectangle", 84 },
+        CorruptRow { "polygonLongerThanRecord",
+            [] { return withRaw(forms::wmf::Polygon, { 30, 0, 0, 10, 10 }); },
+            "polygon points run past the end of the record", 74 },
+        CorruptRow { "penTooShort",
+            [] { return withRaw(forms::wmf::CreatePenIndirect, { 0, 1 }); },
+            "data ends before pen width", 78 },
+        CorruptRow { "windowExtentTooShort",
+            [] { return withRaw(forms::wmf::SetWindowExt, { 10 }); },
+            "data ends before window extent", 76 },
+        CorruptRow { "blitTooShort",
+            [] { return withRaw(forms::wmf::DibStretchBlt, { 0x0020, 0x00CC, 1 }); },
+            "data ends before source width", 80 }),
+    [](const auto& info) { return std::string(info.param.name); });

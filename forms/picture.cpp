@@ -1,0 +1,364 @@
+#include "picture.h"
+
+#include "metafile_records.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTransform>
+
+#include <algorithm>
+#include <optional>
+
+namespace forms {
+
+namespace {
+
+using namespace wmf;
+
+constexpr std::uint16_t MapModeText = 1;
+constexpr std::uint16_t MapModeIsotropic = 7;
+
+constexpr std::uint16_t PenStyleMask = 0x000F;
+constexpr std::uint16_t PenDash = 1;
+constexpr std::uint16_t PenDot = 2;
+constexpr std::uint16_t PenDashDot = 3;
+constexpr std::uint16_t PenDashDotDot = 4;
+constexpr std::uint16_t PenNull = 5;
+constexpr std::uint16_t BrushHollow = 1;
+
+constexpr std::uint16_t BackgroundOpaque = 2;
+constexpr std::uint16_t AlignHorizontalMask = 0x0006;
+constexpr std::uint16_t AlignRight = 0x0002;
+constexpr std::uint16_t AlignCenter = 0x0006;
+constexpr std::uint16_t AlignVerticalMask = 0x0018;
+constexpr std::uint16_t AlignBottom = 0x0008;
+constexpr std::uint16_t AlignBaseline = 0x0018;
+constexpr std::uint16_t TextOptionOpaque = 0x0002;
+constexpr std::uint16_t TextOptionClipped = 0x0004;
+
+// Fonts are made at this pixel size and scaled to their height in logical units by the
+// painter's transform, so a fractional or unevenly stretched height stays exact.
+constexpr qreal FontReferencePixels = 100;
+// The height a font gets when its record leaves it to the device (height 0), and that of
+// the stock font before any is selected.
+constexpr qreal DefaultFontHeight = 16;
+// Every SAVEDC needs a record, so the stack is bounded by the data anyway; this keeps a
+// hostile picture from building a huge one on every paint.
+constexpr std::size_t MaxSavedStates = 1024;
+
+struct DeviceState {
+    std::uint16_t mapMode = MapModeText;
+    QPointF windowOrigin;
+    QSizeF windowExtent;
+    PenObject pen { 0, 0, Qt::black };
+    BrushObject brush { 0, Qt::white };
+    std::optional<FontObject> font;
+    std::uint16_t textAlign = 0;
+    std::uint16_t backgroundMode = BackgroundOpaque;
+    QColor textColour = Qt::black;
+    QColor backgroundColour = Qt::white;
+};
+
+QPen makePen(const PenObject& pen)
+{
+    const std::uint16_t style = pen.style & PenStyleMask;
+    if (style == PenNull)
+        return QPen(Qt::NoPen);
+    QPen result(pen.colour);
+    if (pen.width == 0) {
+        result.setCosmetic(true);
+        result.setWidthF(1);
+    } else {
+        result.setWidthF(std::abs(static_cast<int>(pen.width)));
+    }
+    result.setCapStyle(Qt::SquareCap);
+    result.setJoinStyle(Qt::MiterJoin);
+    switch (style) {
+    case PenDash:
+        result.setStyle(Qt::DashLine);
+        break;
+    case PenDot:
+        result.setStyle(Qt::DotLine);
+        break;
+    case PenDashDot:
+        result.setStyle(Qt::DashDotLine);
+        break;
+    case PenDashDotDot:
+        result.setStyle(Qt::DashDotDotLine);
+        break;
+    default:
+        break;
+    }
+    return result;
+}
+
+QBrush makeBrush(const BrushObject& brush)
+{
+    if (brush.style == BrushHollow)
+        return QBrush(Qt::NoBrush);
+    return QBrush(brush.colour);
+}
+
+class Player {
+public:
+    Player(const Picture::Impl& picture, QPainter& painter, const QRectF& target)
+        : m_picture(picture)
+        , m_painter(painter)
+        , m_target(target)
+        , m_deviceTransform(painter.worldTransform())
+        , m_objects(picture.objectCount)
+    {
+        m_state.windowOrigin = picture.bounds.topLeft();
+        m_state.windowExtent = picture.bounds.size();
+    }
+
+    void play()
+    {
+        for (const Operation& operation : m_picture.operations)
+            std::visit(*this, operation);
+    }
+
+    void operator()(const op::SetMapMode& o) { m_state.mapMode = o.mode; }
+    void operator()(const op::SetWindowOrg& o) { m_state.windowOrigin = QPointF(o.x, o.y); }
+    void operator()(const op::SetWindowExt& o) { m_state.windowExtent = QSizeF(o.width, o.height); }
+
+    void operator()(const op::SaveDC&)
+    {
+        if (m_saved.size() < MaxSavedStates)
+            m_saved.push_back(m_state);
+    }
+
+    void operator()(const op::RestoreDC& o)
+    {
+        // Negative counts back from the last save; positive names a save from the first.
+        std::size_t keep = 0;
+        if (o.which < 0) {
+            const auto back = static_cast<std::size_t>(-static_cast<int>(o.which));
+            if (back > m_saved.size())
+                return;
+            keep = m_saved.size() - back;
+        } else if (o.which > 0) {
+            const auto instance = static_cast<std::size_t>(o.which);
+            if (instance > m_saved.size())
+                return;
+            keep = instance - 1;
+        } else {
+            return;
+        }
+        m_state = m_saved[keep];
+        m_saved.resize(keep);
+    }
+
+    void operator()(const op::CreateObject& o)
+    {
+        auto free = std::find_if(m_objects.begin(), m_objects.end(), [](const auto& slot) { return !slot; });
+        if (free != m_objects.end())
+            *free = o.object;
+    }
+
+    void operator()(const op::SelectObject& o)
+    {
+        if (o.slot >= m_objects.size() || !m_objects[o.slot])
+            return;
+        const GraphicsObject& object = *m_objects[o.slot];
+        if (auto pen = std::get_if<PenObject>(&object))
+            m_state.pen = *pen;
+        else if (auto brush = std::get_if<BrushObject>(&object))
+            m_state.brush = *brush;
+        else if (auto font = std::get_if<FontObject>(&object))
+            m_state.font = *font;
+    }
+
+    void operator()(const op::DeleteObject& o)
+    {
+        // The state holds copies of what it selected, so deleting never leaves it dangling.
+        if (o.slot < m_objects.size())
+            m_objects[o.slot].reset();
+    }
+
+    void operator()(const op::SetTextAlign& o) { m_state.textAlign = o.mode; }
+    void operator()(const op::SetBkMode& o) { m_state.backgroundMode = o.mode; }
+    void operator()(const op::SetTextColor& o) { m_state.textColour = o.colour; }
+
+    void operator()(const op::DrawBitmap& o)
+    {
+        auto logical = logicalTransform();
+        if (!logical)
+            return;
+        const QImage& image = m_picture.bitmaps[o.image];
+        const QRect source = o.source.normalized().intersected(image.rect());
+        if (source.isEmpty() || o.destination.width() == 0 || o.destination.height() == 0)
+            return;
+
+        // Negative destination sizes mirror the bitmap.
+        const QRectF destination(o.destination);
+        const QTransform mirror(destination.width() < 0 ? -1 : 1, 0, 0, destination.height() < 0 ? -1 : 1,
+            0, 0);
+        const QRectF drawn = destination.normalized();
+        const QPointF centre = drawn.center();
+        QTransform placement = QTransform::fromTranslate(-centre.x(), -centre.y()) * mirror
+            * QTransform::fromTranslate(centre.x(), centre.y());
+        m_painter.setWorldTransform(placement * *logical);
+        m_painter.drawImage(drawn, image, source);
+    }
+
+    void operator()(const op::FillWithBrush& o)
+    {
+        auto logical = logicalTransform();
+        if (!logical || m_state.brush.style == BrushHollow)
+            return;
+        m_painter.setWorldTransform(*logical);
+        m_painter.fillRect(QRectF(o.destination).normalized(), makeBrush(m_state.brush));
+    }
+
+    void operator()(const op::Polygon& o)
+    {
+        auto logical = logicalTransform();
+        if (!logical || o.points.size() < 2)
+            return;
+        m_painter.setWorldTransform(*logical);
+        m_painter.setPen(makePen(m_state.pen));
+        m_painter.setBrush(makeBrush(m_state.brush));
+        m_painter.drawPolygon(o.points, Qt::OddEvenFill);
+    }
+
+    void operator()(const op::TextOut& o)
+    {
+        auto logical = logicalTransform();
+        if (!logical || o.text.isEmpty())
+            return;
+        const FontObject font = m_state.font.value_or(FontObject {});
+
+        QFont qfont;
+        if (!font.face.isEmpty())
+            qfont.setFamily(font.face);
+        qfont.setPixelSize(static_cast<int>(FontReferencePixels));
+        qfont.setWeight(static_cast<QFont::Weight>(font.weight <= 0 ? 400 : std::min<int>(font.weight, 1000)));
+        qfont.setItalic(font.italic);
+        qfont.setUnderline(font.underline);
+        qfont.setStrikeOut(font.strikeOut);
+        const QFontMetricsF metrics(qfont);
+
+        // A negative height is the character height (the em); a positive one is the cell.
+        qreal em = DefaultFontHeight;
+        if (font.height < 0)
+            em = -static_cast<qreal>(font.height);
+        else if (font.height > 0)
+            em = font.height * FontReferencePixels / std::max<qreal>(1, metrics.ascent() + metrics.descent());
+        const qreal scale = em / FontReferencePixels;
+        const qreal ascent = metrics.ascent() * scale;
+        const qreal descent = metrics.descent() * scale;
+
+        std::vector<qreal> offsets;
+        offsets.reserve(static_cast<std::size_t>(o.text.size()));
+        qreal width = 0;
+        for (qsizetype i = 0; i < o.text.size(); ++i) {
+            offsets.push_back(width);
+            width += o.advances.empty() ? metrics.horizontalAdvance(o.text[i]) * scale
+                                        : o.advances[static_cast<std::size_t>(i)];
+        }
+
+        qreal left = o.reference.x();
+        switch (m_state.textAlign & AlignHorizontalMask) {
+        case AlignCenter:
+            left -= width / 2;
+            break;
+        case AlignRight:
+            left -= width;
+            break;
+        default:
+            break;
+        }
+        qreal baseline = o.reference.y();
+        switch (m_state.textAlign & AlignVerticalMask) {
+        case AlignBaseline:
+            break;
+        case AlignBottom:
+            baseline -= descent;
+            break;
+        default:
+            baseline += ascent;
+            break;
+        }
+
+        m_painter.save();
+        m_painter.setWorldTransform(*logical);
+        if (o.rectangle && (o.options & TextOptionOpaque))
+            m_painter.fillRect(*o.rectangle, m_state.backgroundColour);
+        if (o.rectangle && (o.options & TextOptionClipped))
+            m_painter.setClipRect(*o.rectangle, Qt::IntersectClip);
+        if (m_state.backgroundMode == BackgroundOpaque)
+            m_painter.fillRect(QRectF(left, baseline - ascent, width, ascent + descent), m_state.backgroundColour);
+
+        m_painter.setFont(qfont);
+        m_painter.setPen(m_state.textColour);
+        for (qsizetype i = 0; i < o.text.size(); ++i) {
+            const QTransform glyph(scale, 0, 0, scale, left + offsets[static_cast<std::size_t>(i)], baseline);
+            m_painter.setWorldTransform(glyph * *logical);
+            m_painter.drawText(QPointF(0, 0), QString(o.text[i]));
+        }
+        m_painter.restore();
+    }
+
+private:
+    // Logical units to the painter's device: the logical window fills the target. None
+    // when the window has no area.
+    std::optional<QTransform> logicalTransform() const
+    {
+        const QSizeF extent = m_state.windowExtent;
+        if (extent.width() == 0 || extent.height() == 0)
+            return std::nullopt;
+        qreal sx = m_target.width() / extent.width();
+        qreal sy = m_target.height() / extent.height();
+        if (m_state.mapMode == MapModeIsotropic) {
+            const qreal uniform = std::min(std::abs(sx), std::abs(sy));
+            sx = sx < 0 ? -uniform : uniform;
+            sy = sy < 0 ? -uniform : uniform;
+        }
+        QTransform logical;
+        logical.translate(m_target.x(), m_target.y());
+        logical.scale(sx, sy);
+        logical.translate(-m_state.windowOrigin.x(), -m_state.windowOrigin.y());
+        return logical * m_deviceTransform;
+    }
+
+    const Picture::Impl& m_picture;
+    QPainter& m_painter;
+    QRectF m_target;
+    QTransform m_deviceTransform;
+    DeviceState m_state;
+    std::vector<DeviceState> m_saved;
+    std::vector<std::optional<GraphicsObject>> m_objects;
+};
+
+} // namespace
+
+Picture::Picture(std::unique_ptr<Impl> impl)
+    : m_frameTwips(impl->frameTwips)
+    , m_impl(std::move(impl))
+{
+}
+
+Picture::~Picture() = default;
+
+ErrorOr<std::shared_ptr<const Picture>> Picture::read(std::span<const std::uint8_t> payload)
+{
+    auto impl = TRY(readMetafile(payload));
+    return std::shared_ptr<const Picture>(std::make_shared<Picture>(std::move(impl)));
+}
+
+void Picture::paint(QPainter& painter, const QRectF& target) const
+{
+    if (target.isEmpty())
+        return;
+    painter.save();
+    painter.setClipRect(target, Qt::IntersectClip);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    Player(*m_impl, painter, target).play();
+    painter.restore();
+}
+
+} // namespace forms
