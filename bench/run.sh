@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Runs every benchmark and prints a short table. Usage: bench/run.sh BUILD-DIR
+set -euo pipefail
+dir=$1
+n=90
+while [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null || true' EXIT
+export DISPLAY=":$n"
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+echo "== Whole process, under Xvfb"
+"$dir/bench/bench_startup_runner" 20 "$dir/bench/bench_startup_velquora" "$dir/bench/bench_startup_bare"
+echo
+echo "== In process (offscreen)"
+QT_QPA_PLATFORM=offscreen "$dir/bench/bench_inprocess" --benchmark_min_time=0.2 2>/dev/null
+echo
+echo "== Real window, under Xvfb"
+"$dir/bench/bench_blink" 20

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Velquora's one entry point for a fresh Debian 12 machine:
+#   ./build.sh run    install what is missing, build, open the window
+#   ./build.sh test   install what is missing, build, run every test
+#   ./build.sh bench  install what is missing, build, run the benchmarks
+set -euo pipefail
+cd "$(dirname "$0")"
+
+packages=(
+    cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
+    qt6-base-dev libgl-dev libx11-dev libgtest-dev libbenchmark-dev
+    fonts-dejavu-core
+    xvfb xauth xdotool x11-utils imagemagick
+    icoutils binutils-mingw-w64-x86-64 desktop-file-utils appstream
+)
+
+install_missing() {
+    local missing=()
+    for p in "${packages[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    local sudo=
+    [ "$(id -u)" -eq 0 ] || sudo=sudo
+    echo "Installing: ${missing[*]}"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+jobs=$(nproc)
+
+build() { # DIR [cmake options...]
+    local dir=$1
+    shift
+    cmake -S . -B "$dir" -G Ninja -Wno-dev "$@" >/dev/null
+    ninja -C "$dir" -j "$jobs"
+}
+
+case "${1:-}" in
+run)
+    install_missing
+    build build -DVELQUORA_TESTS=OFF
+    exec build/app/velquora
+    ;;
+test)
+    install_missing
+    build build
+    ctest --test-dir build --output-on-failure -j "$jobs"
+    # The same suite under AddressSanitizer, UndefinedBehaviorSanitizer and leak checking.
+    build build-asan -DVELQUORA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+    ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan --output-on-failure -j "$jobs" -E '^x11\.'
+    # Every reader under libFuzzer for a bounded time.
+    CC=clang CXX=clang++ build build-fuzz -DVELQUORA_FUZZ=ON -DVELQUORA_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    bash fuzz/run.sh build-fuzz "${FUZZ_SECONDS:-60}"
+    ;;
+bench)
+    install_missing
+    build build-bench -DVELQUORA_BENCH=ON -DVELQUORA_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
+    bash bench/run.sh build-bench
+    ;;
+*)
+    echo "usage: $0 run|test|bench" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,17 @@
+# Extracts the icon with icotool, an independent reader, and checks its PNG shows
+# the same pixels as our own reader does.
+file(REMOVE_RECURSE ${OUTPUT})
+file(MAKE_DIRECTORY ${OUTPUT})
+execute_process(COMMAND ${ICOTOOL} -x -o ${OUTPUT} ${ICON} RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "icotool -x failed: ${result}")
+endif()
+file(GLOB extracted ${OUTPUT}/*.png)
+list(LENGTH extracted count)
+if(NOT count EQUAL 1)
+    message(FATAL_ERROR "icotool extracted ${count} images, expected 1")
+endif()
+execute_process(COMMAND ${CHECKER} --gtest_filter=IconPng.* --png=${extracted} RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "the extracted image differs from the icon")
+endif()

@@ -1,0 +1,147 @@
+// The trick driven through the runtime with a stepped clock: dealing, revealing,
+// blinking and the credits, as the user meets them.
+
+#include "trick_fixture.h"
+
+#include <random>
+
+namespace {
+
+struct Scenario {
+    const char* steps;
+    const char* state;
+};
+
+TEST(Trick, StatesAfterEachStep)
+{
+    const Scenario scenarios[] = {
+        { "", "Image1 Command1 big1 |" },
+        { "Start", "Command2 Command3 big1 |" },
+        // Next and OK are hidden before Start, so clicks on them do nothing.
+        { "Next OK", "Image1 Command1 big1 |" },
+        { "Start OK", "Command2 Command3 big1 sm1 | Timer1" },
+        { "Start OK +499", "Command2 Command3 big1 sm1 | Timer1" },
+        { "Start OK +500", "Command2 Command3 big1 sm1 Label1 | Timer1" },
+        { "Start OK +500 +500", "Command2 Command3 big1 sm1 | Timer1" },
+        { "Start OK +1500", "Command2 Command3 big1 sm1 Label1 | Timer1" },
+        { "Start OK +500 Next", "Command2 Command3 big2 |" },
+        { "Start OK +1000 Next", "Command2 Command3 big2 |" },
+        { "Start OK +200 Next +5000", "Command2 Command3 big2 |" },
+        { "Start Next", "Command2 Command3 big2 |" },
+        { "Start Next Next", "Command2 Command3 big3 |" },
+        { "Start Next Next Next", "Command2 Command3 big4 |" },
+        { "Start Next Next Next Next", "Command2 Command3 big5 |" },
+        { "Start Next Next Next Next Next", "Command2 Command3 big1 |" },
+        { "Start Next OK", "Command2 Command3 big2 sm2 | Timer1" },
+        { "Start Next Next OK", "Command2 Command3 big3 sm3 | Timer1" },
+        { "Start Next Next Next OK", "Command2 Command3 big4 sm4 | Timer1" },
+        { "Start Next Next Next Next OK", "Command2 Command3 big5 sm5 | Timer1" },
+        { "Start OK Next OK", "Command2 Command3 big2 sm2 | Timer1" },
+        // OK again while blinking keeps the swatch and the message as they are.
+        { "Start OK +500 OK", "Command2 Command3 big1 sm1 Label1 | Timer1" },
+        { "Start OK +500 OK +499", "Command2 Command3 big1 sm1 Label1 | Timer1" },
+        { "Start OK +500 OK +500", "Command2 Command3 big1 sm1 | Timer1" },
+        // Credits.
+        { "Idea", "Image1 Command1 big1 Image4 | Timer2" },
+        { "Idea +4999", "Image1 Command1 big1 Image4 | Timer2" },
+        { "Idea +5000", "Image1 Command1 big1 | Timer2" },
+        { "Idea +5000 +5000", "Image1 Command1 big1 | Timer2" },
+        { "Idea +5000 Idea", "Image1 Command1 big1 Image4 | Timer2" },
+        // Turning the credits timer on again starts its count afresh.
+        { "Idea +3000 Idea +3000", "Image1 Command1 big1 Image4 | Timer2" },
+        { "Idea +3000 Idea +5000", "Image1 Command1 big1 | Timer2" },
+        { "Idea Start", "Command2 Command3 big1 Image4 | Timer2" },
+        { "Idea Start Next OK", "Command2 Command3 big2 sm2 Image4 | Timer1 Timer2" },
+        { "Start OK Idea +2500", "Command2 Command3 big1 sm1 Label1 Image4 | Timer1 Timer2" },
+        { "Start OK Idea +5000", "Command2 Command3 big1 sm1 | Timer1 Timer2" },
+    };
+    for (const auto& scenario : scenarios) {
+        SCOPED_TRACE(scenario.steps);
+        Trick trick;
+        trick.run(scenario.steps);
+        EXPECT_EQ(trick.state(), scenario.state);
+        EXPECT_TRUE(trick.errors.empty());
+    }
+}
+
+TEST(Trick, ControlsNoProcedureTouchesKeepTheirValues)
+{
+    Trick trick;
+    trick.run("Idea Start OK +700 Next Next OK +12000 Next");
+    for (const char* name : { "Command4", "Text1", "Image2", "Image3", "Image5" })
+        EXPECT_TRUE(trick.visible(name)) << name;
+}
+
+TEST(Trick, BlinkKeepsHalfSecondRhythmUntilNext)
+{
+    Trick trick;
+    trick.run("Start OK");
+    std::string seen;
+    for (int i = 0; i < 8; ++i) {
+        trick.wait(250);
+        seen += trick.visible("Label1") ? '1' : '0';
+    }
+    EXPECT_EQ(seen, "01100110");
+    trick.run("Next +3000");
+    EXPECT_FALSE(trick.visible("Label1"));
+}
+
+TEST(Trick, OkRevealsTheSwatchOfTheCardOnViewAllRoundTheRing)
+{
+    // The swatch OK shows belongs to the card on view, on every card of the ring.
+    Trick trick;
+    trick.run("Start");
+    for (int round = 0; round < 10; ++round) {
+        int card = round % 5 + 1;
+        trick.run("OK");
+        for (int k = 1; k <= 5; ++k) {
+            std::string swatch = "sm" + std::to_string(k);
+            EXPECT_EQ(trick.visible(swatch.c_str()), k == card) << "card " << card << " swatch " << k;
+        }
+        trick.run("Next");
+    }
+}
+
+// Random clicks on the visible buttons and ticks of the enabled timers, checking after
+// each event what must always hold.
+TEST(Trick, InvariantsHoldOverManyRandomEvents)
+{
+    Trick trick;
+    std::mt19937 random(20261212);
+    const char* buttons[] = { "Command1", "Command2", "Command3", "Command4" };
+    bool started = false;
+    for (int event = 0; event < 100000; ++event) {
+        int choice = static_cast<int>(random() % 6);
+        bool creditsTick = false;
+        if (choice < 4) {
+            started |= choice == 0 && trick.visible("Command1");
+            trick.click(buttons[choice]);
+        } else {
+            auto due = trick.form->nextTimerDue();
+            if (!due)
+                continue;
+            creditsTick = trick.form->find("Timer2")->dueAtMs == due;
+            trick.wait(*due - trick.clock.nowMs());
+        }
+        ASSERT_EQ(trick.visibleCards(), 1) << "event " << event;
+        int swatches = 0;
+        for (int k = 1; k <= 5; ++k) {
+            std::string sm = "sm" + std::to_string(k), big = "big" + std::to_string(k);
+            if (trick.visible(sm.c_str())) {
+                ++swatches;
+                ASSERT_TRUE(trick.visible(big.c_str())) << "swatch of a card not on view, event " << event;
+            }
+        }
+        ASSERT_LE(swatches, 1);
+        if (!trick.enabled("Timer1"))
+            ASSERT_FALSE(trick.visible("Label1")) << "event " << event;
+        if (creditsTick && trick.form->find("Timer1")->dueAtMs != trick.form->find("Timer2")->dueAtMs)
+            ASSERT_FALSE(trick.visible("Image4")) << "event " << event;
+        ASSERT_EQ(trick.visible("Command1"), !started);
+        ASSERT_EQ(trick.visible("Image1"), !started);
+        ASSERT_EQ(trick.visible("Command2"), started);
+    }
+    EXPECT_TRUE(trick.errors.empty());
+}
+
+} // namespace

@@ -1,0 +1,100 @@
+# Helpers for driving the real program in a real X display (Xvfb).
+# Positions are in the window's client pixels; colours as "r,g,b".
+
+set -euo pipefail
+
+APP=${1:?path of the program}
+CLOSE_TOOL=${2:?path of velquora_close_window}
+WORK=$(mktemp -d)
+APP_PID=
+XVFB_PID=
+
+cleanup() {
+    [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+start_display() {
+    local n=90
+    while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    export DISPLAY=":$n"
+    for _ in $(seq 50); do
+        xdpyinfo >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    fail "Xvfb did not start"
+}
+
+start_app() {
+    "$APP" >"$WORK/app.log" 2>&1 &
+    APP_PID=$!
+    for _ in $(seq 100); do
+        WINDOW=$(xdotool search --onlyvisible --name '^Velquora - Orbenski$' 2>/dev/null | head -n 1 || true)
+        [ -n "$WINDOW" ] && break
+        sleep 0.1
+    done
+    [ -n "${WINDOW:-}" ] || fail "no window titled 'Velquora - Orbenski' appeared"
+    # Let the first frame paint.
+    sleep 0.5
+    read -r ORIGIN_X ORIGIN_Y < <(xwininfo -id "$WINDOW" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x, y}')
+}
+
+client_size() {
+    xwininfo -id "$WINDOW" | awk '/^  Width/ {w=$NF} /^  Height/ {h=$NF} END {print w "x" h}'
+}
+
+click() {
+    xdotool mousemove --sync $((ORIGIN_X + $1)) $((ORIGIN_Y + $2)) click 1
+    sleep 0.2
+}
+
+shot() {
+    import -window root -crop 558x408+"$ORIGIN_X"+"$ORIGIN_Y" +repage "$WORK/$1.png"
+}
+
+# pixel SHOT X Y -> r,g,b
+pixel() {
+    convert "$WORK/$1.png" -format '%[fx:int(255*p{'"$2"','"$3"'}.r)],%[fx:int(255*p{'"$2"','"$3"'}.g)],%[fx:int(255*p{'"$2"','"$3"'}.b)]' info:-
+}
+
+# dark_share SHOT X Y W H -> percentage of pixels darker than mid grey
+dark_share() {
+    convert "$WORK/$1.png" -crop "$4x$5+$2+$3" +repage -colorspace Gray -threshold 50% -format '%[fx:int(100*(1-mean)+0.5)]' info:-
+}
+
+# mean_colour SHOT X Y W H -> r,g,b averaged over the rectangle
+mean_colour() {
+    convert "$WORK/$1.png" -crop "$4x$5+$2+$3" +repage -scale 1x1! -format '%[fx:int(255*r+0.5)],%[fx:int(255*g+0.5)],%[fx:int(255*b+0.5)]' info:-
+}
+
+# near R,G,B R,G,B TOLERANCE
+near() {
+    local IFS=,
+    read -r r1 g1 b1 <<<"$1"
+    read -r r2 g2 b2 <<<"$2"
+    local t=$3
+    [ $((r1 > r2 ? r1 - r2 : r2 - r1)) -le "$t" ] && [ $((g1 > g2 ? g1 - g2 : g2 - g1)) -le "$t" ] && [ $((b1 > b2 ? b1 - b2 : b2 - b1)) -le "$t" ]
+}
+
+same_region() {
+    [ "$(convert "$WORK/$1.png" -crop "$5x$6+$3+$4" +repage -format '%#' info:-)" = \
+      "$(convert "$WORK/$2.png" -crop "$5x$6+$3+$4" +repage -format '%#' info:-)" ]
+}
+
+close_app() {
+    "$CLOSE_TOOL" "$WINDOW"
+    for _ in $(seq 50); do
+        kill -0 "$APP_PID" 2>/dev/null || { wait "$APP_PID" || true; APP_PID=; return 0; }
+        sleep 0.1
+    done
+    fail "the program did not end when its window was closed"
+}
