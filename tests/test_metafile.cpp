@@ -431,3 +431,31 @@ INSTANTIATE_TEST_SUITE_P(Payloads, CorruptPayload,
             [] { return withRaw(forms::wmf::DibStretchBlt, { 0x0020, 0x00CC, 1 }); },
             "data ends before source width", 80 }),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Dib, IndicesPastAShortColourTableDecodeAsBlack)
+{
+    // 4 × 1 at 8 bits with a two-entry table (red, green) and indices 0, 1, 2, 255.
+    std::vector<std::uint8_t> dib {
+        40, 0, 0, 0, 4, 0, 0, 0, 1, 0, 0, 0, 1, 0, 8, 0,
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        2, 0, 0, 0, 0, 0, 0, 0,
+        0, 0, 255, 0, 0, 255, 0, 0,
+        0, 1, 2, 255,
+    };
+    auto decoded = decodeDib(dib);
+    ASSERT_FALSE(decoded.isError()) << decoded.error().describe();
+    const QImage& image = decoded.value();
+    EXPECT_EQ(image.pixel(0, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(1, 0), qRgb(0, 255, 0));
+    EXPECT_EQ(image.pixel(2, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(image.pixel(3, 0), qRgb(0, 0, 0));
+}
+
+TEST(Dib, ErrorOffsetsCountFromTheGivenBase)
+{
+    auto dib = encodeDib(patternImage(2, 2), 24);
+    dib[14] = 16; // bit count
+    auto decoded = decodeDib(dib, 1000);
+    ASSERT_TRUE(decoded.isError());
+    EXPECT_EQ(decoded.error().offset, 1014u);
+}
