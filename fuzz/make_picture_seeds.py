@@ -2,7 +2,15 @@
 """Writes a few small pictures as a seed corpus for fuzz_picture: simple pictures at 24,
 8 and 4 bits and a vector box with a fill, a frame and text.
 
+    CC=clang CXX=clang++ CXXFLAGS=-fsanitize=fuzzer-no-link cmake -S . -B build-fuzz -G Ninja \
+        -DVELQUORA_FUZZ=ON -DVELQUORA_TESTS=OFF -DVELQUORA_SANITIZE=ON
+    ninja -C build-fuzz fuzz_picture
     python3 fuzz/make_picture_seeds.py build-fuzz/picture-seeds
+    ASAN_OPTIONS=detect_leaks=0 build-fuzz/fuzz/fuzz_picture build-fuzz/picture-seeds -max_total_time=60
+
+The CXXFLAGS give the reader and player coverage instrumentation; without them the
+fuzzer sees only the entry point. Leak detection is off because fontconfig keeps caches
+for the whole run.
 """
 import os
 import struct
