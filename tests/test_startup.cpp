@@ -1,0 +1,81 @@
+// Start-up: the program builds Form1 from the block kept in its read-only data, which is
+// the designed window with the painted pictures; a block that cannot be read is reported
+// and ends the program with a failure status.
+
+#include "app/velquora.h"
+#include "forms/description_format.h"
+#include "pictures/form1_pictures.h"
+#include "trick_window/form1_design.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Startup, EmbeddedBlockIsTheDesignedWindowWithItsPictures)
+{
+    const auto icon = pictures::windowIcon();
+    const auto credits = pictures::creditsPicture();
+    const auto instructions = pictures::instructionsPicture();
+    const auto face = pictures::facePicture();
+    std::vector<pictures::Payload> cards, swatches;
+    for (int k = 1; k <= 5; ++k) {
+        cards.push_back(pictures::cardPicture(k));
+        swatches.push_back(pictures::swatchPicture(k));
+    }
+    trick_window::Form1Pictures stored { .icon = icon, .credits = credits, .instructions = instructions, .face = face };
+    for (std::size_t k = 0; k < 5; ++k) {
+        stored.cards[k] = cards[k];
+        stored.swatches[k] = swatches[k];
+    }
+    auto embedded = forms::readWindowDescription(app::form1Block());
+    ASSERT_FALSE(embedded.isError()) << embedded.error().describe();
+    EXPECT_TRUE(embedded.value() == trick_window::form1Design(stored));
+    EXPECT_EQ(app::form1Block().size(), forms::writeWindowDescription(trick_window::form1Design(stored)).size());
+}
+
+TEST(Startup, EveryPictureAndTheIconAreDecodedBeforeTheWindowShows)
+{
+    forms::ManualClock clock;
+    auto velquora = app::openVelquora(clock);
+    ASSERT_FALSE(velquora.isError()) << velquora.error().describe();
+    const auto& form = *velquora.value()->form;
+    EXPECT_FALSE(form.icon().isNull());
+    EXPECT_EQ(form.icon().size(), QSize(16, 16));
+    int pictures = 0;
+    for (const auto& c : form.controls())
+        pictures += c.picture != nullptr;
+    EXPECT_EQ(pictures, 13);
+    EXPECT_EQ(form.find("Image2")->picture, nullptr);
+    EXPECT_EQ(form.find("Image3")->picture, nullptr);
+}
+
+TEST(Startup, UnreadableBlockIsReportedAndEndsWithFailure)
+{
+    struct Case {
+        const char* what;
+        std::size_t at;
+        std::uint8_t value;
+    };
+    const Case cases[] = { { "magic", 0, 0x00 }, { "end of the window", app::form1Block().size() - 1, 0x05 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::uint8_t> block(app::form1Block().begin(), app::form1Block().end());
+        block[c.at] = c.value;
+        QString reported;
+        QTimer::singleShot(0, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                reported = box->text();
+                box->accept();
+            }
+        });
+        EXPECT_EQ(app::runVelquora(*qApp, block), 1);
+        EXPECT_TRUE(reported.contains("description")) << reported.toStdString();
+        EXPECT_TRUE(reported.contains("offset")) << reported.toStdString();
+    }
+}
+
+} // namespace
