@@ -4,8 +4,7 @@
 
 #include "app/velquora.h"
 #include "forms/description_format.h"
-#include "pictures/form1_pictures.h"
-#include "trick_window/form1_design.h"
+#include "trick_window/tools/painted_form1.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -17,24 +16,11 @@ namespace {
 
 TEST(Startup, EmbeddedBlockIsTheDesignedWindowWithItsPictures)
 {
-    const auto icon = pictures::windowIcon();
-    const auto credits = pictures::creditsPicture();
-    const auto instructions = pictures::instructionsPicture();
-    const auto face = pictures::facePicture();
-    std::vector<pictures::Payload> cards, swatches;
-    for (int k = 1; k <= 5; ++k) {
-        cards.push_back(pictures::cardPicture(k));
-        swatches.push_back(pictures::swatchPicture(k));
-    }
-    trick_window::Form1Pictures stored { .icon = icon, .credits = credits, .instructions = instructions, .face = face };
-    for (std::size_t k = 0; k < 5; ++k) {
-        stored.cards[k] = cards[k];
-        stored.swatches[k] = swatches[k];
-    }
+    const auto painted = trick_window::paintForm1();
     auto embedded = forms::readWindowDescription(app::form1Block());
     ASSERT_FALSE(embedded.isError()) << embedded.error().describe();
-    EXPECT_TRUE(embedded.value() == trick_window::form1Design(stored));
-    EXPECT_EQ(app::form1Block().size(), forms::writeWindowDescription(trick_window::form1Design(stored)).size());
+    EXPECT_TRUE(embedded.value() == painted.description());
+    EXPECT_EQ(app::form1Block().size(), forms::writeWindowDescription(painted.description()).size());
 }
 
 TEST(Startup, EveryPictureAndTheIconAreDecodedBeforeTheWindowShows)
