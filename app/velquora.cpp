@@ -1,17 +1,45 @@
 #include "velquora.h"
 
-#include "trick_window/form1_design.h"
+#include "forms/description_format.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+extern "C" {
+extern const std::uint8_t velquora_form1_block[];
+extern const std::uint64_t velquora_form1_block_size;
+}
 
 namespace app {
 
-forms::ErrorOr<std::unique_ptr<Velquora>> openVelquora(forms::Clock& clock)
+std::span<const std::uint8_t> form1Block()
 {
+    return { velquora_form1_block, static_cast<std::size_t>(velquora_form1_block_size) };
+}
+
+forms::ErrorOr<std::unique_ptr<Velquora>> openVelquora(forms::Clock& clock, std::span<const std::uint8_t> block)
+{
+    auto description = TRY(forms::readWindowDescription(block));
     auto velquora = std::make_unique<Velquora>();
-    velquora->form = TRY(forms::Form::build(trick_window::form1Design(), clock));
+    velquora->form = TRY(forms::Form::build(description, clock));
     velquora->procedures = std::make_unique<trick_window::Form1>(*velquora->form);
     trick_window::bindForm1(*velquora->form, *velquora->procedures);
     velquora->window = std::make_unique<forms::FormWindow>(*velquora->form);
     return velquora;
+}
+
+int runVelquora(QApplication& application, std::span<const std::uint8_t> block)
+{
+    forms::SteadyClock clock;
+    auto velquora = openVelquora(clock, block);
+    if (velquora.isError()) {
+        QMessageBox::critical(nullptr, "Velquora",
+            QString::fromStdString("The window could not be built from its description: "
+                + velquora.error().describe() + "."));
+        return 1;
+    }
+    velquora.value()->window->show();
+    return application.exec();
 }
 
 } // namespace app

@@ -1,15 +1,20 @@
 #pragma once
 
-// The program's start-up: build Form1 from its description, bind its procedures and
-// make its window. Shared by the program and the start-up benchmark.
+// The program's start-up: read Form1's stored description, build the window from it,
+// bind the procedures and show it. Shared by the program, its tests and the start-up
+// benchmark.
 
 #include "forms/clock.h"
+#include "forms/description.h"
 #include "forms/error_or.h"
 #include "forms/form.h"
 #include "forms/form_window.h"
 #include "trick_window/form1.h"
 
 #include <memory>
+#include <span>
+
+class QApplication;
 
 namespace app {
 
@@ -19,6 +24,13 @@ struct Velquora {
     std::unique_ptr<forms::FormWindow> window;
 };
 
-forms::ErrorOr<std::unique_ptr<Velquora>> openVelquora(forms::Clock&);
+// Form1's description block, kept in the program's read-only data.
+std::span<const std::uint8_t> form1Block();
+
+forms::ErrorOr<std::unique_ptr<Velquora>> openVelquora(forms::Clock&, std::span<const std::uint8_t> block = form1Block());
+
+// Opens the window and runs the event loop. A block that cannot be read or built is
+// reported in a message box and ends the program with status 1.
+int runVelquora(QApplication&, std::span<const std::uint8_t> block = form1Block());
 
 } // namespace app

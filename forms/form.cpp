@@ -1,5 +1,7 @@
 #include "form.h"
 
+#include "icon.h"
+
 #include <algorithm>
 
 namespace forms {
@@ -59,6 +61,15 @@ ErrorOr<std::unique_ptr<Form>> Form::build(const WindowDescription& description,
     form->m_startUpPosition = f.startUpPosition.value_or(0);
     form->m_clientBox = f.clientBox.value_or(ClientBox {});
     form->m_font = f.font;
+    if (f.icon) {
+        auto icon = readIcon(f.icon->bytes);
+        if (icon.isError()) {
+            auto error = icon.error();
+            error.message = "icon of " + description.formName + ": " + error.message;
+            return error;
+        }
+        form->m_icon = icon.releaseValue();
+    }
 
     int order = 0;
     for (const auto& record : description.controls) {

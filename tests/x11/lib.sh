@@ -98,3 +98,14 @@ close_app() {
     done
     fail "the program did not end when its window was closed"
 }
+
+# Like same_region, allowing the small differences of smoothly scaled pictures that are
+# repainted in part rather than whole.
+similar_region() {
+    local a b
+    a="$WORK/cmp_a.png"
+    b="$WORK/cmp_b.png"
+    convert "$WORK/$1.png" -crop "$5x$6+$3+$4" +repage "$a"
+    convert "$WORK/$2.png" -crop "$5x$6+$3+$4" +repage "$b"
+    [ "$(compare -metric AE -fuzz 12% "$a" "$b" null: 2>&1)" = "0" ]
+}

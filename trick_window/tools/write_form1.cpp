@@ -4,8 +4,7 @@
 //   SEED-DIR, when given, receives each picture, the icon and the block as fuzzing seeds.
 
 #include "forms/description_format.h"
-#include "pictures/form1_pictures.h"
-#include "trick_window/form1_design.h"
+#include "painted_form1.h"
 
 #include <QGuiApplication>
 
@@ -44,22 +43,8 @@ int main(int argc, char** argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication application(argc, argv);
 
-    const auto icon = pictures::windowIcon();
-    const auto credits = pictures::creditsPicture();
-    const auto instructions = pictures::instructionsPicture();
-    std::vector<pictures::Payload> cards, swatches;
-    for (int k = 1; k <= 5; ++k) {
-        cards.push_back(pictures::cardPicture(k));
-        swatches.push_back(pictures::swatchPicture(k));
-    }
-    const auto face = pictures::facePicture();
-
-    trick_window::Form1Pictures stored { .icon = icon, .credits = credits, .instructions = instructions, .face = face };
-    for (int k = 0; k < 5; ++k) {
-        stored.cards[k] = cards[static_cast<std::size_t>(k)];
-        stored.swatches[k] = swatches[static_cast<std::size_t>(k)];
-    }
-    const auto description = trick_window::form1Design(stored);
+    const auto painted = trick_window::paintForm1();
+    const auto description = painted.description();
     const auto block = forms::writeWindowDescription(description);
 
     auto readBack = forms::readWindowDescription(block);
@@ -81,7 +66,7 @@ int main(int argc, char** argv)
         fs::path seeds = argv[2];
         for (const char* kind : { "fuzz_description", "fuzz_picture", "fuzz_icon" })
             fs::create_directories(seeds / kind);
-        bool ok = writeFile(seeds / "fuzz_description" / "form1", block) && writeFile(seeds / "fuzz_icon" / "icon", icon);
+        bool ok = writeFile(seeds / "fuzz_description" / "form1", block) && writeFile(seeds / "fuzz_icon" / "icon", painted.icon);
         for (const auto& control : description.controls) {
             if (control.picture)
                 ok = ok && writeFile(seeds / "fuzz_picture" / control.name, control.picture->bytes);

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# IDEA BY in the real window, before Start and on a card: the credits picture lies over
+# the middle of the window (1680..7350 x 840..4935 twips), leaves the buttons alone, and
+# the credits timer's next tick hides it.
+source "$(dirname "$0")/lib.sh"
+
+start_display
+start_app
+
+# Credits box in pixels: 112..490 across, 56..329 down.
+check_credits() { # SHOT-BEFORE
+    click 488 384 # IDEA BY
+    shot credits
+    same_region "$1" credits 112 56 378 273 && fail "IDEA BY showed no credits picture"
+    same_region "$1" credits 0 331 558 36 || fail "the credits picture reached below its box"
+    # Outside its box nothing changed: left of it, and right of it.
+    similar_region "$1" credits 0 0 110 330 || fail "something changed left of the credits"
+    similar_region "$1" credits 492 0 66 330 || fail "something changed right of the credits"
+    # The bright title of the credits card is copper: red over green over blue.
+    local IFS=,
+    read -r r g b <<<"$(mean_colour credits 160 60 280 26)"
+    [ "$r" -gt "$g" ] && [ "$g" -gt "$b" ] || fail "no copper title at the top of the credits ($r,$g,$b)"
+    unset IFS
+    for _ in $(seq 60); do
+        sleep 0.1
+        shot after
+        similar_region "$1" after 112 56 378 273 && return 0
+    done
+    fail "the credits picture was still shown 6 s after IDEA BY"
+}
+
+shot start
+check_credits start
+click 72 384 # Start
+sleep 0.3
+shot card
+check_credits card
+
+close_app
+echo "credits: ok"
