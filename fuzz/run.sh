@@ -8,7 +8,7 @@ shopt -s nullglob
 targets=("$dir"/fuzz/fuzz_*)
 [ ${#targets[@]} -gt 0 ] || { echo "no fuzz targets"; exit 0; }
 for target in "${targets[@]}"; do
-    [ -x "$target" ] || continue
+    [ -f "$target" ] && [ -x "$target" ] || continue
     name=$(basename "$target")
     corpus="$dir/fuzz/corpus/$name"
     mkdir -p "$corpus"
