@@ -74,6 +74,10 @@ void ClickNextToRepaintedFrame(benchmark::State& state)
     forms::ManualClock clock;
     auto velquora = app::openVelquora(clock).releaseValue();
     velquora->window->show();
+    if (!QTest::qWaitForWindowExposed(velquora->window.get())) {
+        state.SkipWithError("the window was not exposed");
+        return;
+    }
     velquora->form->click("Command1");
     QWidget* next = velquora->window->widgetFor("Command2");
     for (auto _ : state) {

@@ -4,6 +4,7 @@
 #include "byte_writer.h"
 
 #include <array>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -161,25 +162,25 @@ ErrorOr<QImage> decodeDib(std::span<const std::uint8_t> dib, std::size_t baseOff
     if (!in.has(stride * h))
         return in.error("bitmap pixels run past the end of the data");
 
-    QImage image(width, height, QImage::Format_RGB32);
+    // Kept in the stored layout, byte for byte where it can be: 24-bit rows are already
+    // blue, green, red, and 8-bit rows are palette indices. Only the row order turns
+    // around, and 4-bit indices are widened to a byte.
+    const bool indexed = bitCount != 24;
+    QImage image(width, height, indexed ? QImage::Format_Indexed8 : QImage::Format_BGR888);
     if (image.isNull())
         return in.error("bitmap is too large to allocate");
+    if (indexed)
+        image.setColorTable(QList<QRgb>(palette.begin(), palette.begin() + static_cast<qsizetype>(fullTable)));
+    const std::size_t rowBytes = bitCount == 24 ? w * 3 : w;
     for (std::size_t row = 0; row < h; ++row) {
         auto bytes = TRY(in.bytes(stride, "bitmap row"));
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(static_cast<int>(h - 1 - row)));
-        for (std::size_t x = 0; x < w; ++x) {
-            switch (bitCount) {
-            case 24:
-                line[x] = qRgb(bytes[x * 3 + 2], bytes[x * 3 + 1], bytes[x * 3]);
-                break;
-            case 8:
-                line[x] = palette[bytes[x]];
-                break;
-            default:
-                line[x] = palette[x % 2 == 0 ? bytes[x / 2] >> 4 : bytes[x / 2] & 0x0F];
-                break;
-            }
+        auto* line = image.scanLine(static_cast<int>(h - 1 - row));
+        if (bitCount != 4) {
+            std::memcpy(line, bytes.data(), rowBytes);
+            continue;
         }
+        for (std::size_t x = 0; x < w; ++x)
+            line[x] = x % 2 == 0 ? bytes[x / 2] >> 4 : bytes[x / 2] & 0x0F;
     }
     return image;
 }

@@ -3,6 +3,7 @@
 #include "icon.h"
 
 #include <algorithm>
+#include <future>
 
 namespace forms {
 
@@ -87,16 +88,27 @@ ErrorOr<std::unique_ptr<Form>> Form::build(const WindowDescription& description,
         c.stretch = record.stretch.value_or(false);
         c.tabIndex = record.tabIndex;
         c.font = record.font ? record.font : f.font;
-        if (record.picture) {
-            auto picture = Picture::read(record.picture->bytes);
-            if (picture.isError()) {
-                auto error = picture.error();
-                error.message = "picture of " + record.name + ": " + error.message;
-                return error;
-            }
-            c.picture = picture.releaseValue();
-        }
         form->m_controls.push_back(std::move(c));
+    }
+
+    // The pictures are decoded side by side: most of the work is touching fresh memory.
+    std::vector<std::future<ErrorOr<std::shared_ptr<const Picture>>>> decoded;
+    for (const auto& record : description.controls) {
+        if (record.picture)
+            decoded.push_back(std::async(std::launch::async, [bytes = record.picture->bytes] { return Picture::read(bytes); }));
+    }
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < description.controls.size(); ++i) {
+        const auto& record = description.controls[i];
+        if (!record.picture)
+            continue;
+        auto picture = decoded[next++].get();
+        if (picture.isError()) {
+            auto error = picture.error();
+            error.message = "picture of " + record.name + ": " + error.message;
+            return error;
+        }
+        form->m_controls[i].picture = picture.releaseValue();
     }
     // A timer stored enabled runs from the start.
     for (auto& c : form->m_controls) {

@@ -113,7 +113,7 @@ struct Picture::Impl {
     QSize frameTwips;
     QRect bounds;                  // placeable header bounds: the default logical window
     std::uint16_t objectCount = 0; // size of the object table
-    std::vector<QImage> bitmaps;   // Format_RGB32, each distinct bitmap once
+    std::vector<QImage> bitmaps;   // as decodeDib gives them, each distinct bitmap once
     std::vector<wmf::Operation> operations;
 };
 

@@ -213,8 +213,8 @@ TEST(Dib, RoundTripKeepsEveryPixel)
             const QImage source = dummyImage(size.width(), size.height(), bits);
             auto decoded = decodeDib(encodeDib(source, bits));
             ASSERT_FALSE(decoded.isError()) << decoded.error().describe();
-            EXPECT_EQ(decoded.value().format(), QImage::Format_RGB32);
-            EXPECT_EQ(decoded.value(), source.convertToFormat(QImage::Format_RGB32));
+            EXPECT_EQ(decoded.value().format(), bits == 24 ? QImage::Format_BGR888 : QImage::Format_Indexed8);
+            EXPECT_EQ(decoded.value().convertToFormat(QImage::Format_RGB32), source.convertToFormat(QImage::Format_RGB32));
         }
     }
 }
