@@ -1,5 +1,7 @@
 #include "form_window.h"
 
+#include "fonts.h"
+
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPaintEvent>
@@ -50,6 +52,7 @@ FormWindow::FormWindow(Form& form, QWidget* parent)
     : QWidget(parent)
     , m_form(form)
 {
+    installFontSubstitutes();
     setWindowTitle(QString::fromStdString(form.caption()));
     if (!form.icon().isNull())
         setWindowIcon(QIcon(QPixmap::fromImage(form.icon())));

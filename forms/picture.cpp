@@ -1,5 +1,6 @@
 #include "picture.h"
 
+#include "fonts.h"
 #include "metafile_records.h"
 
 #include <QFont>
@@ -230,6 +231,7 @@ public:
             return;
         const FontObject font = m_state.font.value_or(FontObject {});
 
+        installFontSubstitutes();
         QFont qfont;
         if (!font.face.isEmpty())
             qfont.setFamily(font.face);

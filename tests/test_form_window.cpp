@@ -3,6 +3,8 @@
 
 #include "app/velquora.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QPushButton>
 #include <QTest>
 
@@ -47,6 +49,21 @@ TEST(FormWindow, IsAFixedSizeWindowWithItsTitle)
     EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
     EXPECT_EQ(w.window().font().family(), "Tahoma");
     EXPECT_EQ(w.window().font().pixelSize(), 11);
+}
+
+TEST(FormWindow, MissingFacesGetTheirClosestFreeSubstitutes)
+{
+    Window w;
+    struct Face {
+        const char* asked;
+        const char* standIn;
+    };
+    for (const Face face : { Face { "Tahoma", "DejaVu Sans Condensed" }, Face { "Verdana", "DejaVu Sans" } }) {
+        if (QFontDatabase::hasFamily(face.asked))
+            continue;
+        EXPECT_EQ(QFontInfo(QFont(face.asked)).family(), face.standIn) << face.asked;
+    }
+    EXPECT_EQ(QFontInfo(w.widget("Command1")->font()).pixelSize(), 11);
 }
 
 TEST(FormWindow, ControlsStandInTheirPlacesInPixels)

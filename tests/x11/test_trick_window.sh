@@ -28,6 +28,7 @@ click 72 384 # Start
 shot started
 ! near "$(mean_colour started 150 372 117 25)" "$background" 2 || fail "OK did not come up after Start"
 same_region start started 8 368 129 33 && fail "Start did not turn into Next"
+near "$(mean_colour started 494 227 3 3)" 255,255,0 40 && fail "the instructions stayed after Start"
 # Card 1 on view: the box of 9 in its answer colour, 0 in orange; the face beside it.
 expect_colour started 34 207 0,0,198 40 "card 1's box of 9"
 expect_colour started 34 21 255,132,0 50 "card 1's box of 0"
