@@ -2,12 +2,12 @@
 # Runs every benchmark and prints a short table. Usage: bench/run.sh BUILD-DIR
 set -euo pipefail
 dir=$1
-n=90
-while [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+number_file=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true' EXIT
-export DISPLAY=":$n"
+trap 'kill $xvfb 2>/dev/null || true; rm -f "$number_file"' EXIT
+for _ in $(seq 100); do [ -s "$number_file" ] && break; sleep 0.1; done
+export DISPLAY=":$(tr -d '[:space:]' <"$number_file")"
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 echo "== Whole process, under Xvfb"

@@ -22,13 +22,16 @@ fail() {
 }
 
 start_display() {
-    local n=90
-    while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+    # Xvfb picks a free display itself and tells us which, so tests never collide.
+    local number_file="$WORK/display"
+    : >"$number_file"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number_file" >"$WORK/xvfb.log" 2>&1 &
     XVFB_PID=$!
-    export DISPLAY=":$n"
-    for _ in $(seq 50); do
-        xdpyinfo >/dev/null 2>&1 && return 0
+    for _ in $(seq 100); do
+        if [ -s "$number_file" ]; then
+            export DISPLAY=":$(tr -d '[:space:]' <"$number_file")"
+            xdpyinfo >/dev/null 2>&1 && return 0
+        fi
         sleep 0.1
     done
     fail "Xvfb did not start"
@@ -108,4 +111,16 @@ similar_region() {
     convert "$WORK/$1.png" -crop "$5x$6+$3+$4" +repage "$a"
     convert "$WORK/$2.png" -crop "$5x$6+$3+$4" +repage "$b"
     [ "$(compare -metric AE -fuzz 12% "$a" "$b" null: 2>&1)" = "0" ]
+}
+
+# eventually SECONDS COMMAND...: retries the command every 0.1 s until it succeeds, so
+# that checks wait for the window to repaint instead of guessing how long that takes.
+eventually() {
+    local tries=$(($1 * 10))
+    shift
+    for _ in $(seq "$tries"); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
 }

@@ -10,8 +10,13 @@ start_app
 # Credits box in pixels: 112..490 across, 56..329 down.
 check_credits() { # SHOT-BEFORE
     click 488 384 # IDEA BY
-    shot credits
-    same_region "$1" credits 112 56 378 273 && fail "IDEA BY showed no credits picture"
+    local shown=
+    for _ in $(seq 30); do
+        shot credits
+        same_region "$1" credits 112 56 378 273 || { shown=yes; break; }
+        sleep 0.1
+    done
+    [ -n "$shown" ] || fail "IDEA BY showed no credits picture"
     same_region "$1" credits 0 331 558 36 || fail "the credits picture reached below its box"
     # Outside its box nothing changed: left of it, and right of it.
     similar_region "$1" credits 0 0 110 330 || fail "something changed left of the credits"
