@@ -1,6 +1,7 @@
 #include "card_backgrounds.h"
 
 #include "levels.h"
+#include "noise.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -17,52 +18,6 @@ namespace pictures {
 namespace {
 
 constexpr double Pi = 3.14159265358979323846;
-
-// Our own hash noise: the same pictures on every machine and library version.
-std::uint32_t hash(int x, int y, std::uint32_t seed)
-{
-    std::uint32_t h = seed * 0x27D4EB2Du;
-    h ^= static_cast<std::uint32_t>(x) * 0x9E3779B1u;
-    h = (h ^ (h >> 16)) * 0x7FEB352Du;
-    h ^= static_cast<std::uint32_t>(y) * 0x85EBCA77u;
-    h = (h ^ (h >> 15)) * 0x846CA68Bu;
-    return h ^ (h >> 16);
-}
-
-double unit(int x, int y, std::uint32_t seed)
-{
-    return hash(x, y, seed) / 4294967296.0;
-}
-
-double smooth(double t)
-{
-    return t * t * (3 - 2 * t);
-}
-
-double valueNoise(double x, double y, std::uint32_t seed)
-{
-    int ix = static_cast<int>(std::floor(x));
-    int iy = static_cast<int>(std::floor(y));
-    double fx = smooth(x - ix);
-    double fy = smooth(y - iy);
-    double top = unit(ix, iy, seed) + (unit(ix + 1, iy, seed) - unit(ix, iy, seed)) * fx;
-    double bottom = unit(ix, iy + 1, seed) + (unit(ix + 1, iy + 1, seed) - unit(ix, iy + 1, seed)) * fx;
-    return top + (bottom - top) * fy;
-}
-
-// Fractal noise in 0..1.
-double fbm(double x, double y, std::uint32_t seed, int octaves = 5)
-{
-    double sum = 0, amplitude = 1, total = 0;
-    for (int i = 0; i < octaves; ++i) {
-        sum += amplitude * valueNoise(x, y, seed + 101 * i);
-        total += amplitude;
-        x *= 2.03;
-        y *= 2.03;
-        amplitude *= 0.5;
-    }
-    return sum / total;
-}
 
 struct Colour {
     double r = 0, g = 0, b = 0;
@@ -147,9 +102,9 @@ void paintMountains(QImage& image)
         Range& range = ranges[r];
         int count = 4 - static_cast<int>(r);
         for (int k = -1; k <= count; ++k) {
-            double x = (k + 0.5 + (unit(k, 1, range.seed) - 0.5) * 0.6) * w / count;
-            double height = (0.14 + 0.16 * unit(k, 2, range.seed)) * h;
-            double slope = 0.9 + 0.6 * unit(k, 3, range.seed);
+            double x = (k + 0.5 + (latticeNoise(k, 1, range.seed) - 0.5) * 0.6) * w / count;
+            double height = (0.14 + 0.16 * latticeNoise(k, 2, range.seed)) * h;
+            double slope = 0.9 + 0.6 * latticeNoise(k, 3, range.seed);
             range.peaks.push_back({ x, height, slope });
         }
     }
@@ -163,13 +118,13 @@ void paintMountains(QImage& image)
                 *ruling = &peak;
             }
         }
-        double jag = 10 * (fbm(x / 14.0, range.seed, range.seed + 3, 4) - 0.5);
+        double jag = 10 * (fractalNoise(x / 14.0, range.seed, range.seed + 3, 4) - 0.5);
         return range.base - best + jag;
     };
 
     shadePixels(image, [&](int x, int y) {
         Colour sky = mix(skyTop, horizon, y / (0.5 * h));
-        double cloud = fbm(x / 110.0, y / 36.0, 5, 4);
+        double cloud = fractalNoise(x / 110.0, y / 36.0, 5, 4);
         Colour colour = mix(sky, White, (cloud - 0.55) * 2.5);
 
         for (const Range& range : ranges) {
@@ -179,20 +134,20 @@ void paintMountains(QImage& image)
                 continue;
             double depth = y - top;
             // The line between light and shade runs down from the summit and wanders.
-            double divide = peak->x + (fbm(y / 30.0, x / 30.0, range.seed + 7, 4) - 0.5) * (depth * 0.8 + 6);
+            double divide = peak->x + (fractalNoise(y / 30.0, x / 30.0, range.seed + 7, 4) - 0.5) * (depth * 0.8 + 6);
             double lit = std::clamp((divide - x) / 6.0 + 0.5, 0.0, 1.0);
             Colour face = mix(shadow, snow, 0.15 + 0.85 * lit);
             // Gullies streak down the slopes; rock breaks through in the shade.
-            double gully = fbm(x / 6.0, y / 40.0, range.seed + 11, 3);
+            double gully = fractalNoise(x / 6.0, y / 40.0, range.seed + 11, 3);
             face = mix(face, shadow, (gully - 0.5) * 0.8);
-            double crag = fbm(x / 16.0, y / 10.0, range.seed + 13, 4);
+            double crag = fractalNoise(x / 16.0, y / 10.0, range.seed + 13, 4);
             face = mix(face, rock, (crag - 0.6) * 3.0 * (1 - lit) * std::min(1.0, depth / 20));
             colour = mix(face, horizon, range.haze + 0.25 * std::min(1.0, depth / 200));
         }
         // A snow field in front, rippled by the wind.
-        double field = 0.93 * h + 6 * std::sin(x / 57.0) + 8 * fbm(x / 40.0, 1.5, 41, 3);
+        double field = 0.93 * h + 6 * std::sin(x / 57.0) + 8 * fractalNoise(x / 40.0, 1.5, 41, 3);
         if (y > field) {
-            double ripple = 0.5 + 0.5 * std::sin((x * 0.3 + y * 1.6) / 6.0 + 6 * fbm(x / 50.0, y / 20.0, 43, 3));
+            double ripple = 0.5 + 0.5 * std::sin((x * 0.3 + y * 1.6) / 6.0 + 6 * fractalNoise(x / 50.0, y / 20.0, 43, 3));
             colour = mix(snow, shadow, 0.1 + 0.25 * ripple);
         }
         return colour;
@@ -207,8 +162,8 @@ void paintRings(QImage& image)
     const Colour ground { 192, 205, 224 }, groundLight { 214, 224, 238 };
     shadePixels(image, [&](int x, int y) {
         Colour c = mix(groundLight, ground, y / h);
-        double mottle = fbm(x / 70.0, y / 70.0, 51, 5) - 0.5;
-        double grain = (unit(x, y, 53) - 0.5) * 6;
+        double mottle = fractalNoise(x / 70.0, y / 70.0, 51, 5) - 0.5;
+        double grain = (latticeNoise(x, y, 53) - 0.5) * 6;
         return Colour { c.r + mottle * 34 + grain, c.g + mottle * 30 + grain, c.b + mottle * 22 + grain };
     });
 
@@ -217,12 +172,12 @@ void paintRings(QImage& image)
     painter.setBrush(Qt::NoBrush);
     constexpr int RingCount = 22;
     for (int i = 0; i < RingCount; ++i) {
-        double cx = unit(i, 1, 61) * image.width();
-        double cy = unit(i, 2, 61) * image.height();
-        double radius = 16 + unit(i, 3, 61) * 40;
-        double squash = 0.35 + unit(i, 4, 61) * 0.6;
-        double angle = (unit(i, 5, 61) - 0.5) * 80;
-        double thickness = 4 + unit(i, 6, 61) * 6;
+        double cx = latticeNoise(i, 1, 61) * image.width();
+        double cy = latticeNoise(i, 2, 61) * image.height();
+        double radius = 16 + latticeNoise(i, 3, 61) * 40;
+        double squash = 0.35 + latticeNoise(i, 4, 61) * 0.6;
+        double angle = (latticeNoise(i, 5, 61) - 0.5) * 80;
+        double thickness = 4 + latticeNoise(i, 6, 61) * 6;
         QRectF ellipse(-radius, -radius * squash, 2 * radius, 2 * radius * squash);
 
         painter.save();
@@ -253,7 +208,7 @@ void paintCloth(QImage& image)
         double gather = std::exp(-y / 180.0);
         double pinch = x < image.width() / 2 ? 0.27 * image.width() : 0.73 * image.width();
         double spread = pinch + (x - pinch) * (1 - 0.55 * gather);
-        double warp = 70 * (fbm(x / 260.0, y / 260.0, 71, 4) - 0.5) + 18 * std::sin(y / 95.0 + x / 210.0);
+        double warp = 70 * (fractalNoise(x / 260.0, y / 260.0, 71, 4) - 0.5) + 18 * std::sin(y / 95.0 + x / 210.0);
         double u = spread + warp;
         double fold = 0.6 * std::sin(u / 21.0) + 0.4 * std::sin(u / 47.0 + 1.3);
         double lit = std::pow(0.5 + 0.5 * fold, 0.7);
@@ -262,7 +217,7 @@ void paintCloth(QImage& image)
         if (y < swag + 26)
             lit = mix(grey(lit), grey(0.5 + 0.5 * std::sin((y - swag) / 5.0)), 0.6).r;
         Colour c = mix(shade, light, 0.25 + 0.75 * lit);
-        double weave = ((x + y) % 3 == 0 ? -2.0 : 1.0) + (unit(x, y, 73) - 0.5) * 3;
+        double weave = ((x + y) % 3 == 0 ? -2.0 : 1.0) + (latticeNoise(x, y, 73) - 0.5) * 3;
         return Colour { c.r + weave, c.g + weave, c.b + weave };
     });
 }
@@ -297,7 +252,7 @@ void paintChains(QImage& image)
     const Colour skyTop { 170, 204, 240 }, skyLow { 228, 238, 250 };
     shadePixels(image, [&](int x, int y) {
         Colour sky = mix(skyTop, skyLow, y / h);
-        double cloud = fbm(x / 140.0, y / 60.0, 81, 5);
+        double cloud = fractalNoise(x / 140.0, y / 60.0, 81, 5);
         return mix(sky, White, (cloud - 0.45) * 2.2);
     });
 
@@ -347,28 +302,28 @@ void paintLandscape(QImage& image)
     const double w = image.width(), h = image.height();
     const double riverTop = 0.80 * h;
     const double deckTop = 0.54 * h;
-    auto leftCliffEdge = [&](double y) { return 0.25 * w + 26 * (fbm(y / 45.0, 0.5, 91, 4) - 0.5) + (y - 0.3 * h) * 0.05; };
-    auto rightCliffEdge = [&](double y) { return 0.76 * w + 26 * (fbm(y / 45.0, 2.5, 93, 4) - 0.5) - (y - 0.3 * h) * 0.04; };
-    auto leftCliffTop = [&](double x) { return 0.27 * h + 14 * (fbm(x / 40.0, 4.5, 95, 3) - 0.5) + x * 0.05; };
-    auto rightCliffTop = [&](double x) { return 0.31 * h + 14 * (fbm(x / 40.0, 6.5, 97, 3) - 0.5) - (x - w) * 0.04; };
+    auto leftCliffEdge = [&](double y) { return 0.25 * w + 26 * (fractalNoise(y / 45.0, 0.5, 91, 4) - 0.5) + (y - 0.3 * h) * 0.05; };
+    auto rightCliffEdge = [&](double y) { return 0.76 * w + 26 * (fractalNoise(y / 45.0, 2.5, 93, 4) - 0.5) - (y - 0.3 * h) * 0.04; };
+    auto leftCliffTop = [&](double x) { return 0.27 * h + 14 * (fractalNoise(x / 40.0, 4.5, 95, 3) - 0.5) + x * 0.05; };
+    auto rightCliffTop = [&](double x) { return 0.31 * h + 14 * (fractalNoise(x / 40.0, 6.5, 97, 3) - 0.5) - (x - w) * 0.04; };
 
     shadePixels(image, [&](int x, int y) {
         double g = 198 + 42 * std::min(1.0, y / (0.36 * h));
-        g += 18 * std::clamp((fbm(x / 120.0, y / 40.0, 99, 4) - 0.5) * 3, 0.0, 1.0);
-        double hills = 0.40 * h - 30 * fbm(x / 90.0, 8.5, 101, 4);
+        g += 18 * std::clamp((fractalNoise(x / 120.0, y / 40.0, 99, 4) - 0.5) * 3, 0.0, 1.0);
+        double hills = 0.40 * h - 30 * fractalNoise(x / 90.0, 8.5, 101, 4);
         if (y > hills)
-            g = 205 + 14 * (fbm(x / 12.0, y / 12.0, 103, 3) - 0.5);
+            g = 205 + 14 * (fractalNoise(x / 12.0, y / 12.0, 103, 3) - 0.5);
         if (y > 0.50 * h) // woods on the valley floor
-            g = 178 + 30 * (fbm(x / 9.0, y / 7.0, 105, 4) - 0.5);
+            g = 178 + 30 * (fractalNoise(x / 9.0, y / 7.0, 105, 4) - 0.5);
         if (y > riverTop) {
-            double ripple = fbm(x / 70.0, y / 3.0, 107, 4);
+            double ripple = fractalNoise(x / 70.0, y / 3.0, 107, 4);
             g = 222 + 26 * (ripple - 0.5);
         }
         bool left = x < leftCliffEdge(y) && y > leftCliffTop(x);
         bool right = x > rightCliffEdge(y) && y > rightCliffTop(x);
         if (left || right) {
-            double strata = fbm(x / 70.0, y / 11.0, left ? 109 : 111, 5);
-            double cracks = std::abs(std::sin(x / 13.0 + 5 * fbm(x / 30.0, y / 30.0, 113, 3)));
+            double strata = fractalNoise(x / 70.0, y / 11.0, left ? 109 : 111, 5);
+            double cracks = std::abs(std::sin(x / 13.0 + 5 * fractalNoise(x / 30.0, y / 30.0, 113, 3)));
             g = 150 + 60 * strata - 14 * (1 - cracks);
             double edge = left ? leftCliffEdge(y) - x : x - rightCliffEdge(y);
             if (edge < 14) // the cliff faces turned to the river are in shade
@@ -434,10 +389,10 @@ void paintLandscape(QImage& image)
         painter.setBrush(QColor(120, 120, 120));
         painter.drawRect(QRectF(x - size * 0.08, ground - size * 0.5, size * 0.16, size * 0.5));
         for (int k = 0; k < 7; ++k) {
-            double dx = (unit(k, 1, seed) - 0.5) * size * 0.7;
-            double dy = -size * (0.6 + unit(k, 2, seed) * 0.6);
-            double r = size * (0.22 + unit(k, 3, seed) * 0.18);
-            int tone = 118 + static_cast<int>(unit(k, 4, seed) * 40);
+            double dx = (latticeNoise(k, 1, seed) - 0.5) * size * 0.7;
+            double dy = -size * (0.6 + latticeNoise(k, 2, seed) * 0.6);
+            double r = size * (0.22 + latticeNoise(k, 3, seed) * 0.18);
+            int tone = 118 + static_cast<int>(latticeNoise(k, 4, seed) * 40);
             painter.setBrush(QColor(tone, tone, tone));
             painter.drawEllipse(QPointF(x + dx, ground + dy), r, r);
         }
@@ -445,12 +400,12 @@ void paintLandscape(QImage& image)
         painter.drawEllipse(QPointF(x - size * 0.15, ground - size * 1.05), size * 0.12, size * 0.12);
     };
     for (int i = 0; i < 9; ++i) {
-        double x = 6 + i * (leftCliffEdge(0.3 * h) - 20) / 8 + unit(i, 7, 115) * 8;
-        tree(x, leftCliffTop(x) + 3, 20 + unit(i, 8, 115) * 14, 117 + i);
+        double x = 6 + i * (leftCliffEdge(0.3 * h) - 20) / 8 + latticeNoise(i, 7, 115) * 8;
+        tree(x, leftCliffTop(x) + 3, 20 + latticeNoise(i, 8, 115) * 14, 117 + i);
     }
     for (int i = 0; i < 8; ++i) {
-        double x = rightCliffEdge(0.3 * h) + 12 + i * (w - rightCliffEdge(0.3 * h) - 10) / 8 + unit(i, 7, 119) * 6;
-        tree(x, rightCliffTop(x) + 3, 18 + unit(i, 8, 119) * 14, 121 + i);
+        double x = rightCliffEdge(0.3 * h) + 12 + i * (w - rightCliffEdge(0.3 * h) - 10) / 8 + latticeNoise(i, 7, 119) * 6;
+        tree(x, rightCliffTop(x) + 3, 18 + latticeNoise(i, 8, 119) * 14, 121 + i);
     }
     painter.end();
 

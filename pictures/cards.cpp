@@ -2,6 +2,7 @@
 
 #include "card_backgrounds.h"
 #include "levels.h"
+#include "noise.h"
 
 #include <QFont>
 #include <QPainter>
@@ -78,11 +79,7 @@ QPainterPath placeNumber(int number, const NumberStyle& style, double inkLeft, d
 // every run.
 bool pick(int x, int y)
 {
-    std::uint32_t h = static_cast<std::uint32_t>(x) * 0x9E3779B1u ^ static_cast<std::uint32_t>(y) * 0x85EBCA77u;
-    h ^= h >> 15;
-    h *= 0x2C1B3C6Du;
-    h ^= h >> 12;
-    return (h & 1) != 0;
+    return (hashBits(x, y, 0) & 1) != 0;
 }
 
 QRgb edgeGrey(const QRgb (&pair)[2], int x, int y)

@@ -1,5 +1,7 @@
 #include "credits_landscape.h"
 
+#include "noise.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -13,58 +15,16 @@ namespace pictures {
 
 namespace {
 
-// Our own hash noise, so the picture comes out the same on every machine.
-std::uint32_t mixBits(std::uint32_t h)
-{
-    h ^= h >> 16;
-    h *= 0x7FEB352Du;
-    h ^= h >> 15;
-    h *= 0x846CA68Bu;
-    h ^= h >> 16;
-    return h;
-}
-
-double latticeValue(int x, int y, std::uint32_t seed)
-{
-    std::uint32_t h = mixBits(static_cast<std::uint32_t>(x) * 0x9E3779B1u + seed);
-    h = mixBits(h ^ (static_cast<std::uint32_t>(y) * 0x85EBCA77u));
-    return h / 4294967296.0;
-}
-
-double smooth(double t) { return t * t * (3.0 - 2.0 * t); }
-
-double valueNoise(double x, double y, std::uint32_t seed)
-{
-    const int x0 = static_cast<int>(std::floor(x));
-    const int y0 = static_cast<int>(std::floor(y));
-    const double fx = smooth(x - x0);
-    const double fy = smooth(y - y0);
-    const double top = std::lerp(latticeValue(x0, y0, seed), latticeValue(x0 + 1, y0, seed), fx);
-    const double bottom = std::lerp(latticeValue(x0, y0 + 1, seed), latticeValue(x0 + 1, y0 + 1, seed), fx);
-    return std::lerp(top, bottom, fy);
-}
-
-// Three octaves of value noise, 0 to 1.
-double grain(double x, double y, double scale, std::uint32_t seed)
-{
-    double sum = 0, weight = 1, total = 0;
-    for (int octave = 0; octave < 3; ++octave) {
-        sum += weight * valueNoise(x / scale, y / scale, seed + octave * 977u);
-        total += weight;
-        weight *= 0.5;
-        scale *= 0.5;
-    }
-    return sum / total;
-}
-
+// A repeatable stream of values in [0, 1), for placing leaves.
 class Scatter {
 public:
-    explicit Scatter(std::uint32_t seed) : m_state(seed) { }
-    double unit() { return mixBits(m_state++ * 0x27D4EB2Fu + 0x165667B1u) / 4294967296.0; }
+    explicit Scatter(std::uint32_t seed) : m_seed(seed) { }
+    double unit() { return latticeNoise(m_next++, 0, m_seed); }
     double between(double low, double high) { return low + (high - low) * unit(); }
 
 private:
-    std::uint32_t m_state;
+    std::uint32_t m_seed;
+    int m_next = 0;
 };
 
 QColor blend(const QColor& a, const QColor& b, double t)
@@ -345,7 +305,8 @@ void grainAndFade(QImage& image)
     for (int y = 0; y < image.height(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
-            const double speckle = (grain(x, y, 6.0, 71) - 0.5) * 0.16 + (latticeValue(x, y, 72) - 0.5) * 0.05;
+            const double speckle
+                = (fractalNoise(x / 6.0, y / 6.0, 71, 3) - 0.5) * 0.16 + (latticeNoise(x, y, 72) - 0.5) * 0.05;
             auto channel = [&](int value) {
                 const double textured = std::clamp(value * (1.0 + speckle), 0.0, 255.0);
                 return static_cast<int>(std::lround(255.0 - (255.0 - textured) * Fade));

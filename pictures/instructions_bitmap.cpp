@@ -1,6 +1,7 @@
 #include "instructions.h"
 
 #include "levels.h"
+#include "noise.h"
 
 #include <QFont>
 #include <QPainter>
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <initializer_list>
 #include <vector>
 
@@ -18,52 +18,6 @@ namespace pictures {
 namespace {
 
 // ---- Background: pale grey satin with soft folds -----------------------------------
-
-std::uint32_t hash(int x, int y, std::uint32_t seed)
-{
-    auto h = static_cast<std::uint32_t>(x) * 0x27D4EB2Du ^ static_cast<std::uint32_t>(y) * 0x165667B1u ^ seed * 0x9E3779B9u;
-    h ^= h >> 15;
-    h *= 0x85EBCA6Bu;
-    h ^= h >> 13;
-    h *= 0xC2B2AE35u;
-    h ^= h >> 16;
-    return h;
-}
-
-double lattice(int x, int y, std::uint32_t seed)
-{
-    return (hash(x, y, seed) & 0xFFFFFF) / double(0xFFFFFF);
-}
-
-double smooth(double t)
-{
-    return t * t * (3 - 2 * t);
-}
-
-// Value noise in 0..1 with smooth interpolation between lattice points.
-double valueNoise(double x, double y, std::uint32_t seed)
-{
-    int x0 = int(std::floor(x));
-    int y0 = int(std::floor(y));
-    double fx = smooth(x - x0);
-    double fy = smooth(y - y0);
-    double top = lattice(x0, y0, seed) + (lattice(x0 + 1, y0, seed) - lattice(x0, y0, seed)) * fx;
-    double bottom = lattice(x0, y0 + 1, seed) + (lattice(x0 + 1, y0 + 1, seed) - lattice(x0, y0 + 1, seed)) * fx;
-    return top + (bottom - top) * fy;
-}
-
-double fractalNoise(double x, double y, std::uint32_t seed)
-{
-    double sum = 0;
-    double amplitude = 0.5;
-    for (int octave = 0; octave < 3; ++octave) {
-        sum += amplitude * valueNoise(x, y, seed + octave);
-        x *= 2.03;
-        y *= 2.03;
-        amplitude /= 2;
-    }
-    return sum / 0.875;
-}
 
 void paintSatin(QImage& image)
 {
@@ -75,7 +29,7 @@ void paintSatin(QImage& image)
             // Warping the coordinates bends the folds the way crumpled cloth lies.
             double wx = x / 190.0 + 1.1 * valueNoise(x / 140.0, y / 90.0, 11);
             double wy = y / 120.0 + 1.1 * valueNoise(x / 150.0, y / 85.0, 23);
-            double fold = fractalNoise(wx, wy, 41);
+            double fold = fractalNoise(wx, wy, 41, 3);
             double ridge = 1 - std::abs(2 * fold - 1);     // 1 along the crest of a fold
             double crease = std::abs(2 * fold - 1);         // 1 deep in a trough
             double texture = valueNoise(x / 9.0, y / 7.0, 71) - 0.5;
