@@ -11,7 +11,8 @@ export DISPLAY=":$(tr -d '[:space:]' <"$number_file")"
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 echo "== Whole process, under Xvfb"
-"$dir/bench/bench_startup_runner" 20 "$dir/bench/bench_startup_velquora" "$dir/bench/bench_startup_bare"
+"$dir/bench/bench_startup_runner" 20 "$dir/bench/bench_startup_velquora" "$dir/bench/bench_startup_bare" \
+    "$dir/bench/bench_startup_widgets"
 echo
 echo "== In process (offscreen)"
 QT_QPA_PLATFORM=offscreen "$dir/bench/bench_inprocess" --benchmark_min_time=0.2 2>/dev/null

@@ -1,6 +1,6 @@
-// Runs two programs in turn (A B A B ...) and prints the median wall time of each, their
-// ratio, and the median peak resident memory of each.
-// Usage: bench_startup_runner PAIRS PROGRAM-A PROGRAM-B
+// Runs programs in turn (A B C A B C ...) and prints the median wall time and peak
+// resident memory of each, and the first program's time and memory against each other's.
+// Usage: bench_startup_runner ROUNDS PROGRAM BASELINE...
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -48,35 +49,43 @@ T median(std::vector<T> values)
 
 int main(int argc, char** argv)
 {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s PAIRS PROGRAM-A PROGRAM-B\n", argv[0]);
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: %s PAIRS PROGRAM BASELINE...\n", argv[0]);
         return 2;
     }
-    int pairs = std::max(1, std::atoi(argv[1]));
-    std::vector<double> timeA, timeB, ratios;
-    std::vector<long> memoryA, memoryB;
-    // One warm-up run each so that both start from a warm file cache.
-    Run warm {};
-    if (!runOnce(argv[2], warm) || !runOnce(argv[3], warm)) {
-        std::fprintf(stderr, "a program failed\n");
-        return 1;
-    }
-    for (int i = 0; i < pairs; ++i) {
-        Run a {}, b {};
-        if (!runOnce(argv[2], a) || !runOnce(argv[3], b)) {
-            std::fprintf(stderr, "a program failed\n");
+    const int rounds = std::max(1, std::atoi(argv[1]));
+    const int programs = argc - 2;
+    std::vector<std::vector<double>> times(programs), ratios(programs);
+    std::vector<std::vector<long>> memory(programs);
+    // One warm-up run each so that all start from a warm file cache.
+    for (int p = 0; p < programs; ++p) {
+        Run warm {};
+        if (!runOnce(argv[2 + p], warm)) {
+            std::fprintf(stderr, "%s failed\n", argv[2 + p]);
             return 1;
         }
-        timeA.push_back(a.milliseconds);
-        timeB.push_back(b.milliseconds);
-        ratios.push_back(a.milliseconds / b.milliseconds);
-        memoryA.push_back(a.peakKiB);
-        memoryB.push_back(b.peakKiB);
     }
-    std::printf("start-up to first frame, median of %d interleaved pairs\n", pairs);
-    std::printf("  %-28s %8.1f ms  peak %7.1f MiB\n", "Velquora", median(timeA), median(memoryA) / 1024.0);
-    std::printf("  %-28s %8.1f ms  peak %7.1f MiB\n", "bare Qt window 558x408", median(timeB), median(memoryB) / 1024.0);
-    std::printf("  ratio (median of pair ratios) %.3f   memory above bare %.1f MiB\n", median(ratios),
-        (median(memoryA) - median(memoryB)) / 1024.0);
+    for (int i = 0; i < rounds; ++i) {
+        std::vector<Run> round(programs);
+        for (int p = 0; p < programs; ++p) {
+            if (!runOnce(argv[2 + p], round[p])) {
+                std::fprintf(stderr, "%s failed\n", argv[2 + p]);
+                return 1;
+            }
+            times[p].push_back(round[p].milliseconds);
+            memory[p].push_back(round[p].peakKiB);
+        }
+        for (int p = 1; p < programs; ++p)
+            ratios[p].push_back(round[0].milliseconds / round[p].milliseconds);
+    }
+    std::printf("start-up to first frame, median of %d interleaved rounds\n", rounds);
+    for (int p = 0; p < programs; ++p) {
+        const char* name = std::strrchr(argv[2 + p], '/') ? std::strrchr(argv[2 + p], '/') + 1 : argv[2 + p];
+        std::printf("  %-26s %8.1f ms  peak %6.1f MiB", name, median(times[p]), median(memory[p]) / 1024.0);
+        if (p > 0)
+            std::printf("   first/this %.3f  memory above %5.1f MiB", median(ratios[p]),
+                (median(memory[0]) - median(memory[p])) / 1024.0);
+        std::printf("\n");
+    }
     return 0;
 }
