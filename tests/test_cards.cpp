@@ -3,6 +3,8 @@
 #include "pictures/form1_pictures.h"
 #include "pictures/levels.h"
 
+#include "le_bytes.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -16,6 +18,9 @@
 #include <vector>
 
 using namespace pictures;
+using le::i16At;
+using le::u16At;
+using le::u32At;
 
 namespace {
 
@@ -449,16 +454,6 @@ TEST(Swatches, OneColourThroughout)
 
 namespace {
 
-std::uint16_t u16At(const std::vector<std::uint8_t>& bytes, std::size_t at)
-{
-    return static_cast<std::uint16_t>(bytes.at(at) | bytes.at(at + 1) << 8);
-}
-
-std::uint32_t u32At(const std::vector<std::uint8_t>& bytes, std::size_t at)
-{
-    return u16At(bytes, at) | static_cast<std::uint32_t>(u16At(bytes, at + 2)) << 16;
-}
-
 struct StretchRecord {
     QRect destination;
     std::vector<std::uint8_t> dib;
@@ -473,7 +468,7 @@ StretchRecord findStretch(const std::vector<std::uint8_t>& payload)
         if (bytes < 6 || at + bytes > payload.size())
             break;
         if (u16At(payload, at + 4) == forms::wmf::DibStretchBlt) {
-            auto param = [&](int i) { return static_cast<std::int16_t>(u16At(payload, at + 6 + 4 + 2 * i)); };
+            auto param = [&](int i) { return i16At(payload, at + 6 + 4 + 2 * i); };
             // Stored in reverse: source height, width, y, x, then destination height, width, y, x.
             StretchRecord record { QRect(param(7), param(6), param(5), param(4)), {} };
             record.dib.assign(payload.begin() + at + 26, payload.begin() + at + bytes);

@@ -6,6 +6,8 @@
 #include "forms/metafile.h"
 #include "forms/picture.h"
 
+#include "le_bytes.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -14,6 +16,8 @@
 #include <cstdint>
 #include <map>
 #include <vector>
+
+using le::u16At;
 
 namespace {
 
@@ -222,11 +226,6 @@ std::map<std::uint16_t, std::size_t> recordParameters(const pictures::Payload& p
         }
     }
     return found;
-}
-
-std::uint16_t u16At(const pictures::Payload& bytes, std::size_t at)
-{
-    return static_cast<std::uint16_t>(bytes.at(at) | bytes.at(at + 1) << 8);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "forms/description_format.h"
 #include "trick_window/form1_design.h"
 
+#include "le_bytes.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -13,6 +15,8 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using le::u16At;
+using le::u32At;
 
 // Hex bytes with 'quoted' runs of ASCII text, so expected records read like the format.
 Bytes parse(std::string_view text)
@@ -33,11 +37,6 @@ Bytes parse(std::string_view text)
         }
     }
     return out;
-}
-
-std::uint32_t u32At(const Bytes& b, std::size_t at)
-{
-    return b.at(at) | (b.at(at + 1) << 8) | (b.at(at + 2) << 16) | (static_cast<std::uint32_t>(b.at(at + 3)) << 24);
 }
 
 void putU32(Bytes& b, std::size_t at, std::uint32_t value)
@@ -85,7 +84,7 @@ Layout walk(const Bytes& block)
         RecordAt r;
         r.offset = pos;
         r.length = u32At(block, pos);
-        std::size_t nameLength = block.at(pos + 5) | (block.at(pos + 6) << 8);
+        std::size_t nameLength = u16At(block, pos + 5);
         r.name.assign(block.begin() + static_cast<std::ptrdiff_t>(pos + 7),
             block.begin() + static_cast<std::ptrdiff_t>(pos + 7 + nameLength));
         layout.records.push_back(r);

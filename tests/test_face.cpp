@@ -2,6 +2,8 @@
 #include "pictures/face.h"
 #include "pictures/form1_pictures.h"
 
+#include "le_bytes.h"
+
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -12,14 +14,6 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-std::uint32_t get(const Bytes& b, std::size_t at, int size)
-{
-    std::uint32_t value = 0;
-    for (int i = size - 1; i >= 0; --i)
-        value = (value << 8) | b.at(at + static_cast<std::size_t>(i));
-    return value;
-}
 
 QRgb background(int x, int y)
 {
@@ -200,7 +194,7 @@ TEST(FacePicture, PayloadHeadersAndBitmap)
         { "bitmap resolution", Dib + 24, 4, 0 },
     };
     for (const Field& f : fields)
-        EXPECT_EQ(get(payload, f.at, f.size), f.value) << f.name;
+        EXPECT_EQ(le::uintAt(payload, f.at, f.size), f.value) << f.name;
 
     auto decoded = forms::wmf::decodeDib(std::span(payload).subspan(Dib), Dib);
     ASSERT_FALSE(decoded.isError()) << decoded.error().describe();

@@ -3,6 +3,8 @@
 #include "pictures/face_icon.h"
 #include "pictures/form1_pictures.h"
 
+#include "le_bytes.h"
+
 #include <QRect>
 #include <gtest/gtest.h>
 
@@ -14,14 +16,6 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-std::uint32_t get(const Bytes& b, std::size_t at, int size)
-{
-    std::uint32_t value = 0;
-    for (int i = size - 1; i >= 0; --i)
-        value = (value << 8) | b.at(at + static_cast<std::size_t>(i));
-    return value;
-}
 
 void put(Bytes& b, std::size_t at, int size, std::uint32_t value)
 {
@@ -84,7 +78,7 @@ TEST(WindowIcon, DirectoryEntryAndHeaderFields)
         { 38, 4, 0 }, { 42, 4, 0 }, { 46, 4, 0 }, { 50, 4, 0 }, { 54, 4, 0 }, { 58, 4, 0 },
     };
     for (const Field& f : fields)
-        EXPECT_EQ(get(icon, f.at, f.size), f.value) << "field at offset " << f.at;
+        EXPECT_EQ(le::uintAt(icon, f.at, f.size), f.value) << "field at offset " << f.at;
     for (std::size_t row = 0; row < 16; ++row) {
         EXPECT_EQ(icon[MaskRows + row * 4 + 2], 0) << "mask row " << row;
         EXPECT_EQ(icon[MaskRows + row * 4 + 3], 0) << "mask row " << row;

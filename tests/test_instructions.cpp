@@ -5,6 +5,8 @@
 #include "forms/metafile.h"
 #include "forms/picture.h"
 
+#include "le_bytes.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -42,12 +44,9 @@ struct Record {
     std::vector<std::uint8_t> bytes; // the whole record, head included
     std::vector<std::uint8_t> params;
 
-    std::uint16_t word(std::size_t index) const
-    {
-        return static_cast<std::uint16_t>(params.at(2 * index) | params.at(2 * index + 1) << 8);
-    }
-    std::int16_t signedWord(std::size_t index) const { return static_cast<std::int16_t>(word(index)); }
-    std::uint32_t dword(std::size_t index) const { return word(index) | std::uint32_t(word(index + 1)) << 16; }
+    std::uint16_t word(std::size_t index) const { return le::u16At(params, 2 * index); }
+    std::int16_t signedWord(std::size_t index) const { return le::i16At(params, 2 * index); }
+    std::uint32_t dword(std::size_t index) const { return le::u32At(params, 2 * index); }
 };
 
 // A small walker of our own, independent of the runtime's reader.
@@ -97,15 +96,9 @@ std::vector<const Record*> recordsOf(std::uint16_t function)
     return found;
 }
 
-std::uint16_t u16At(std::size_t at)
-{
-    return static_cast<std::uint16_t>(payload().at(at) | payload().at(at + 1) << 8);
-}
-
-std::uint32_t u32At(std::size_t at)
-{
-    return u16At(at) | std::uint32_t(u16At(at + 2)) << 16;
-}
+// Fields of the picture under test, which every header check reads.
+std::uint16_t u16At(std::size_t at) { return le::u16At(payload(), at); }
+std::uint32_t u32At(std::size_t at) { return le::u32At(payload(), at); }
 
 } // namespace
 
@@ -248,7 +241,7 @@ struct FontValues {
 
 FontValues fontOf(const std::vector<std::uint8_t>& params)
 {
-    auto word = [&](std::size_t i) { return static_cast<std::int16_t>(params.at(2 * i) | params.at(2 * i + 1) << 8); };
+    auto word = [&](std::size_t i) { return le::i16At(params, 2 * i); };
     FontValues font { word(0), word(1), word(2), word(3), word(4), {}, {} };
     for (std::size_t i = 0; i < 8; ++i)
         font.flags[i] = params.at(10 + i);
@@ -304,7 +297,7 @@ TEST(InstructionsPicture, ObjectTableAsPlayed)
     auto words = [](const Object& object) {
         std::vector<std::uint16_t> w;
         for (std::size_t i = 0; i + 1 < object.params.size(); i += 2)
-            w.push_back(static_cast<std::uint16_t>(object.params[i] | object.params[i + 1] << 8));
+            w.push_back(le::u16At(object.params, i));
         return w;
     };
     const std::vector<std::uint16_t> faceBrush { 0, 0xE0BB, 0x00E3, 0 };

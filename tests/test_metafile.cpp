@@ -1,5 +1,6 @@
 #include "forms/metafile.h"
 #include "forms/picture.h"
+#include "le_bytes.h"
 #include "metafile_builder.h"
 
 #include <gtest/gtest.h>
@@ -13,18 +14,10 @@
 #include <vector>
 
 using namespace forms::wmf;
+using le::u16At;
+using le::u32At;
 
 namespace {
-
-std::uint16_t u16At(const std::vector<std::uint8_t>& bytes, std::size_t at)
-{
-    return static_cast<std::uint16_t>(bytes.at(at) | bytes.at(at + 1) << 8);
-}
-
-std::uint32_t u32At(const std::vector<std::uint8_t>& bytes, std::size_t at)
-{
-    return u16At(bytes, at) | static_cast<std::uint32_t>(u16At(bytes, at + 2)) << 16;
-}
 
 // A deterministic image whose every pixel differs from its neighbours, so a swapped
 // channel, a flipped row or a shifted column shows up.
