@@ -12,19 +12,10 @@ namespace forms::wmf {
 
 namespace {
 
-constexpr std::uint32_t InfoHeaderSize = 40;
-constexpr std::uint32_t CompressionNone = 0;
 
 // Our pictures are at most a few hundred pixels a side; this keeps a hostile header
 // from asking for an enormous image while leaving room for any sane one.
 constexpr std::int32_t MaxDibDimension = 16384;
-
-// Bytes of one row, padded to a whole 32-bit word. Dimensions are bounded first, so
-// this cannot overflow.
-std::size_t rowStride(std::size_t width, int bitsPerPixel)
-{
-    return (width * static_cast<std::size_t>(bitsPerPixel) + 31) / 32 * 4;
-}
 
 std::size_t paletteSize(int bitsPerPixel)
 {
@@ -33,12 +24,12 @@ std::size_t paletteSize(int bitsPerPixel)
 
 void writeInfoHeader(ByteWriter& out, const QImage& image, int bitsPerPixel, std::uint32_t imageSize)
 {
-    out.u32le(InfoHeaderSize);
+    out.u32le(DibInfoHeaderSize);
     out.i32le(image.width());
     out.i32le(image.height()); // positive: rows are stored bottom-up
     out.u16le(1);              // planes
     out.u16le(static_cast<std::uint16_t>(bitsPerPixel));
-    out.u32le(CompressionNone);
+    out.u32le(DibCompressionNone);
     out.u32le(imageSize);
     out.i32le(0); // horizontal resolution
     out.i32le(0); // vertical resolution
@@ -57,7 +48,7 @@ std::vector<std::uint8_t> encodeDib(const QImage& source, int bitsPerPixel)
 
     const auto width = static_cast<std::size_t>(source.width());
     const auto height = static_cast<std::size_t>(source.height());
-    const std::size_t stride = rowStride(width, bitsPerPixel);
+    const std::size_t stride = dibRowStride(width, bitsPerPixel);
 
     ByteWriter out;
     if (bitsPerPixel == 24) {
@@ -109,7 +100,7 @@ ErrorOr<QImage> decodeDib(std::span<const std::uint8_t> dib, std::size_t baseOff
 
     const std::size_t headerStart = in.offset();
     const std::uint32_t headerSize = TRY(in.u32le("bitmap header"));
-    if (headerSize < InfoHeaderSize)
+    if (headerSize < DibInfoHeaderSize)
         return Error { "bitmap header is shorter than 40 bytes", headerStart };
     const std::size_t widthOffset = in.offset();
     const std::int32_t width = TRY(in.i32le("bitmap width"));
@@ -125,7 +116,7 @@ ErrorOr<QImage> decodeDib(std::span<const std::uint8_t> dib, std::size_t baseOff
     const std::size_t coloursUsedOffset = in.offset();
     const std::uint32_t coloursUsed = TRY(in.u32le("bitmap colours used"));
     TRY(in.skip(4, "bitmap header")); // colours important
-    TRY(in.skip(headerSize - InfoHeaderSize, "bitmap header"));
+    TRY(in.skip(headerSize - DibInfoHeaderSize, "bitmap header"));
 
     if (width <= 0 || width > MaxDibDimension)
         return Error { "bitmap width is outside 1 to " + std::to_string(MaxDibDimension), widthOffset };
@@ -135,7 +126,7 @@ ErrorOr<QImage> decodeDib(std::span<const std::uint8_t> dib, std::size_t baseOff
         return Error { "bitmap plane count is not 1", planesOffset };
     if (bitCount != 24 && bitCount != 8 && bitCount != 4)
         return Error { "bitmap bit count is not 24, 8 or 4", bitCountOffset };
-    if (compression != CompressionNone)
+    if (compression != DibCompressionNone)
         return Error { "bitmap is compressed", compressionOffset };
 
     // A short table leaves the remaining entries black, so every index stays inside
@@ -158,7 +149,7 @@ ErrorOr<QImage> decodeDib(std::span<const std::uint8_t> dib, std::size_t baseOff
 
     const auto w = static_cast<std::size_t>(width);
     const auto h = static_cast<std::size_t>(height);
-    const std::size_t stride = rowStride(w, bitCount);
+    const std::size_t stride = dibRowStride(w, bitCount);
     if (!in.has(stride * h))
         return in.error("bitmap pixels run past the end of the data");
 

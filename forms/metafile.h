@@ -16,6 +16,12 @@
 namespace forms::wmf {
 
 inline constexpr std::uint32_t PlaceableKey = 0x9AC6CDD7;
+inline constexpr std::uint16_t TwipsPerInch = 1440;
+inline constexpr std::uint16_t MemoryMetafile = 1;
+inline constexpr std::uint16_t MetafileHeaderWords = 9;
+inline constexpr std::uint16_t MetafileVersion = 0x0300;
+// Every record starts with its size in words (two) and its function number (one).
+inline constexpr std::uint32_t RecordHeadWords = 3;
 
 // Record function numbers, as the published metafile format names them.
 enum Function : std::uint16_t {
@@ -46,6 +52,14 @@ inline constexpr std::uint16_t MapModeAnisotropic = 8;
 // A device-independent bitmap: 40-byte information header, colour table, rows bottom-up
 // padded to four bytes. 24-bit images are written from any QImage; 8- and 4-bit ones
 // from a QImage::Format_Indexed8 image whose colour table has 256 or 16 entries.
+inline constexpr std::uint32_t DibInfoHeaderSize = 40;
+inline constexpr std::uint32_t DibCompressionNone = 0;
+// Bitmap rows, colours and masks alike, are padded to whole 32-bit words. Callers bound
+// the dimensions first, so this cannot overflow.
+constexpr std::size_t dibRowStride(std::size_t width, int bitsPerPixel)
+{
+    return (width * static_cast<std::size_t>(bitsPerPixel) + 31) / 32 * 4;
+}
 std::vector<std::uint8_t> encodeDib(const QImage& image, int bitsPerPixel);
 ErrorOr<QImage> decodeDib(std::span<const std::uint8_t> dib, std::size_t baseOffset = 0);
 

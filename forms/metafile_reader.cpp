@@ -14,9 +14,6 @@ namespace {
 using namespace wmf;
 
 constexpr std::size_t PlaceableHeaderBytes = 22;
-constexpr std::uint16_t TwipsPerInch = 1440;
-constexpr std::uint16_t MetafileHeaderWords = 9;
-constexpr std::uint32_t RecordHeadWords = 3;
 
 // Our pictures use at most seven objects; the table is built on every paint, so a
 // hostile header must not make it huge.
@@ -28,8 +25,6 @@ constexpr std::uint16_t DibCreatePatternBrush = 0x0142;
 constexpr std::uint16_t CreatePatternBrush = 0x01F9;
 constexpr std::uint16_t CreateRegion = 0x06FF;
 
-constexpr std::uint16_t TextOptionOpaque = 0x0002;
-constexpr std::uint16_t TextOptionClipped = 0x0004;
 constexpr std::size_t FaceNameBytes = 32;
 
 struct Reader {

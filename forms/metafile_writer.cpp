@@ -9,11 +9,6 @@ namespace forms::wmf {
 
 namespace {
 
-constexpr std::uint16_t TwipsPerInch = 1440;
-constexpr std::uint16_t MemoryMetafile = 1;
-constexpr std::uint16_t HeaderWords = 9;
-constexpr std::uint16_t MetafileVersion = 0x0300;
-constexpr std::uint32_t RecordHeadWords = 3;
 
 std::uint16_t word(std::int16_t value) { return static_cast<std::uint16_t>(value); }
 
@@ -110,9 +105,9 @@ std::vector<std::uint8_t> MetafileWriter::finish(std::int16_t frameWidth, std::i
     out.u16le(checksum);
 
     out.u16le(MemoryMetafile);
-    out.u16le(HeaderWords);
+    out.u16le(MetafileHeaderWords);
     out.u16le(MetafileVersion);
-    out.u32le(HeaderWords + recordWords);
+    out.u32le(MetafileHeaderWords + recordWords);
     out.u16le(objectCount);
     out.u32le(m_largestRecordWords);
     out.u16le(0); // parameters: unused

@@ -35,8 +35,6 @@ constexpr std::uint16_t AlignCenter = 0x0006;
 constexpr std::uint16_t AlignVerticalMask = 0x0018;
 constexpr std::uint16_t AlignBottom = 0x0008;
 constexpr std::uint16_t AlignBaseline = 0x0018;
-constexpr std::uint16_t TextOptionOpaque = 0x0002;
-constexpr std::uint16_t TextOptionClipped = 0x0004;
 
 // Fonts are made at this pixel size and scaled to their height in logical units by the
 // painter's transform, so a fractional or unevenly stretched height stays exact.
