@@ -27,6 +27,8 @@ struct Velquora {
 // Form1's description block, kept in the program's read-only data.
 std::span<const std::uint8_t> form1Block();
 
+// Builds Form1 from `block` and its window, not yet shown. The pictures keep reading the
+// block after this returns: the program's own block is read in place, any other copied.
 forms::ErrorOr<std::unique_ptr<Velquora>> openVelquora(forms::Clock&, std::span<const std::uint8_t> block = form1Block());
 
 // Opens the window and runs the event loop. A block that cannot be read or built is

@@ -3,7 +3,6 @@
 #include "byte_reader.h"
 #include "byte_writer.h"
 
-#include <array>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -94,7 +93,7 @@ std::vector<std::uint8_t> encodeDib(const QImage& source, int bitsPerPixel)
     return out.release();
 }
 
-ErrorOr<QImage> decodeDib(std::span<const std::uint8_t> dib, std::size_t baseOffset)
+ErrorOr<CheckedDib> checkDib(std::span<const std::uint8_t> dib, std::size_t baseOffset)
 {
     ByteReader in(dib, baseOffset);
 
@@ -129,50 +128,69 @@ ErrorOr<QImage> decodeDib(std::span<const std::uint8_t> dib, std::size_t baseOff
     if (compression != DibCompressionNone)
         return Error { "bitmap is compressed", compressionOffset };
 
-    // A short table leaves the remaining entries black, so every index stays inside
-    // this array by construction.
-    std::array<QRgb, 256> palette {};
-    palette.fill(qRgb(0, 0, 0));
-    // A 24-bit bitmap may still carry a table (a hint for palette devices); it is
-    // stepped over.
+    CheckedDib checked;
+    checked.width = width;
+    checked.height = height;
+    checked.bitCount = bitCount;
+    // A short table leaves the remaining entries black. A 24-bit bitmap may still carry
+    // a table (a hint for palette devices); it is stepped over.
     const std::size_t fullTable = paletteSize(bitCount);
     if (bitCount != 24 && coloursUsed > fullTable)
         return Error { "bitmap colour table is larger than its bit count allows", coloursUsedOffset };
     const std::size_t tableEntries = coloursUsed != 0 ? coloursUsed : fullTable;
     if (!in.has(static_cast<std::size_t>(tableEntries) * 4))
         return in.error("bitmap colour table runs past the end of the data");
+    checked.colourTable = QList<QRgb>(static_cast<qsizetype>(fullTable), qRgb(0, 0, 0));
     for (std::size_t i = 0; i < tableEntries; ++i) {
         auto entry = TRY(in.bytes(4, "bitmap colour table"));
-        if (i < palette.size())
-            palette[i] = qRgb(entry[2], entry[1], entry[0]);
+        if (i < fullTable)
+            checked.colourTable[static_cast<qsizetype>(i)] = qRgb(entry[2], entry[1], entry[0]);
     }
 
-    const auto w = static_cast<std::size_t>(width);
-    const auto h = static_cast<std::size_t>(height);
-    const std::size_t stride = dibRowStride(w, bitCount);
-    if (!in.has(stride * h))
+    const std::size_t stride = dibRowStride(static_cast<std::size_t>(width), bitCount);
+    checked.rowsOffset = in.offset();
+    if (!in.has(stride * static_cast<std::size_t>(height)))
         return in.error("bitmap pixels run past the end of the data");
+    // Only the place of the rows is kept: their bytes are not touched until they are
+    // converted.
+    checked.rows = TRY(in.bytes(stride * static_cast<std::size_t>(height), "bitmap rows"));
+    return checked;
+}
 
+QImage convertDib(const CheckedDib& dib)
+{
     // Kept in the stored layout, byte for byte where it can be: 24-bit rows are already
     // blue, green, red, and 8-bit rows are palette indices. Only the row order turns
     // around, and 4-bit indices are widened to a byte.
-    const bool indexed = bitCount != 24;
-    QImage image(width, height, indexed ? QImage::Format_Indexed8 : QImage::Format_BGR888);
+    const bool indexed = dib.bitCount != 24;
+    QImage image(dib.width, dib.height, indexed ? QImage::Format_Indexed8 : QImage::Format_BGR888);
     if (image.isNull())
-        return in.error("bitmap is too large to allocate");
+        return image;
     if (indexed)
-        image.setColorTable(QList<QRgb>(palette.begin(), palette.begin() + static_cast<qsizetype>(fullTable)));
-    const std::size_t rowBytes = bitCount == 24 ? w * 3 : w;
+        image.setColorTable(dib.colourTable);
+    const auto w = static_cast<std::size_t>(dib.width);
+    const auto h = static_cast<std::size_t>(dib.height);
+    const std::size_t stride = dibRowStride(w, dib.bitCount);
+    const std::size_t rowBytes = dib.bitCount == 24 ? w * 3 : w;
     for (std::size_t row = 0; row < h; ++row) {
-        auto bytes = TRY(in.bytes(stride, "bitmap row"));
+        const std::uint8_t* bytes = dib.rows.data() + row * stride;
         auto* line = image.scanLine(static_cast<int>(h - 1 - row));
-        if (bitCount != 4) {
-            std::memcpy(line, bytes.data(), rowBytes);
+        if (dib.bitCount != 4) {
+            std::memcpy(line, bytes, rowBytes);
             continue;
         }
         for (std::size_t x = 0; x < w; ++x)
             line[x] = x % 2 == 0 ? bytes[x / 2] >> 4 : bytes[x / 2] & 0x0F;
     }
+    return image;
+}
+
+ErrorOr<QImage> decodeDib(std::span<const std::uint8_t> dib, std::size_t baseOffset)
+{
+    const CheckedDib checked = TRY(checkDib(dib, baseOffset));
+    QImage image = convertDib(checked);
+    if (image.isNull())
+        return Error { "bitmap is too large to allocate", checked.rowsOffset };
     return image;
 }
 

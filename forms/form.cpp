@@ -3,7 +3,6 @@
 #include "icon.h"
 
 #include <algorithm>
-#include <future>
 
 namespace forms {
 
@@ -51,7 +50,8 @@ RunTimeError::RunTimeError(Status status, std::string control, std::string contr
 
 static Boolean toBoolean(bool value) { return value ? True : False; }
 
-ErrorOr<std::unique_ptr<Form>> Form::build(const WindowDescription& description, Clock& clock)
+ErrorOr<std::unique_ptr<Form>> Form::build(const WindowDescription& description, Clock& clock,
+    std::shared_ptr<const void> pictureStorage)
 {
     auto form = std::make_unique<Form>(clock);
     const auto& f = description.form;
@@ -91,18 +91,13 @@ ErrorOr<std::unique_ptr<Form>> Form::build(const WindowDescription& description,
         form->m_controls.push_back(std::move(c));
     }
 
-    // The pictures are decoded side by side: most of the work is touching fresh memory.
-    std::vector<std::future<ErrorOr<std::shared_ptr<const Picture>>>> decoded;
-    for (const auto& record : description.controls) {
-        if (record.picture)
-            decoded.push_back(std::async(std::launch::async, [bytes = record.picture->bytes] { return Picture::read(bytes); }));
-    }
-    std::size_t next = 0;
+    // Every picture is read and checked in full now; its pixels wait for its first paint.
     for (std::size_t i = 0; i < description.controls.size(); ++i) {
         const auto& record = description.controls[i];
         if (!record.picture)
             continue;
-        auto picture = decoded[next++].get();
+        auto picture = pictureStorage ? Picture::read(record.picture->bytes, pictureStorage)
+                                      : Picture::read(record.picture->bytes);
         if (picture.isError()) {
             auto error = picture.error();
             error.message = "picture of " + record.name + ": " + error.message;

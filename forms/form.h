@@ -49,9 +49,12 @@ struct Control {
 class Form final : public PropertyAccess {
 public:
     // Builds the window from its description, giving every property not stored its class
-    // default, and decodes every picture and the icon. A picture that does not decode is
-    // an error naming the control.
-    static ErrorOr<std::unique_ptr<Form>> build(const WindowDescription&, Clock&);
+    // default, decodes the icon and reads and checks every picture. A picture that does
+    // not read is an error naming the control. The pictures take their pixels from the
+    // bytes the description points into when they are first painted: `pictureStorage`
+    // keeps those bytes alive; without it each picture keeps a copy of its own.
+    static ErrorOr<std::unique_ptr<Form>> build(const WindowDescription&, Clock&,
+        std::shared_ptr<const void> pictureStorage = nullptr);
 
     const std::string& name() const { return m_name; }
     const std::string& caption() const { return m_caption; }

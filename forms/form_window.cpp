@@ -162,27 +162,40 @@ void FormWindow::controlChanged(const Control& c)
         update(paintedRect(c));
 }
 
+static QRectF pictureTarget(const Control& c)
+{
+    return c.stretch ? QRectF(pixelRect(c.box))
+                     : QRectF(paintedRect(c).topLeft(), QSizeF(c.picture->frameTwips()) / double(TwipsPerPixel));
+}
+
 void FormWindow::paintClientArea(QPainter& painter, const QRect& clip) const
 {
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const auto& controls = m_form.controls();
-    // Windowless controls back to front: the last in the description is the lowest.
-    for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
-        const Control& c = *it;
+    // Front to back first: a control wholly beneath what the controls above it cover is
+    // not painted, so a picture that nobody can see is never made ready.
+    std::vector<const Control*> shown;
+    QRegion covered;
+    for (const Control& c : m_form.controls()) {
         if (c.visible != True || c.isWindowed() || c.kind == ControlKind::Timer)
             continue;
-        QRect area = paintedRect(c);
-        if (!area.intersects(clip))
+        const QRect area = paintedRect(c).intersected(clip);
+        if (area.isEmpty() || QRegion(area).subtracted(covered).isEmpty())
             continue;
         if (c.kind == ControlKind::Image) {
             if (!c.picture)
                 continue;
-            QRectF target = c.stretch ? QRectF(pixelRect(c.box))
-                                      : QRectF(area.topLeft(),
-                                          QSizeF(c.picture->frameTwips()) / double(TwipsPerPixel));
-            painter.save();
-            c.picture->paint(painter, target);
-            painter.restore();
+            covered += c.picture->rendered(painter, pictureTarget(c)).opaque;
+        } else if (c.kind == ControlKind::Label) {
+            covered += area; // opaque: filled with its back colour
+        }
+        shown.push_back(&c);
+    }
+    // Then back to front: the last in the description is the lowest.
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
+        const Control& c = **it;
+        const QRect area = paintedRect(c);
+        if (c.kind == ControlKind::Image) {
+            c.picture->paintRendered(painter, pictureTarget(c));
         } else if (c.kind == ControlKind::Label) {
             painter.save();
             painter.fillRect(area, palette().color(QPalette::Button));

@@ -30,7 +30,7 @@ constexpr std::size_t FaceNameBytes = 32;
 struct Reader {
     Picture::Impl& picture;
     std::span<const std::uint8_t> payload;
-    // The source bytes of each decoded bitmap, so a bitmap drawn twice is decoded once.
+    // The source bytes of each bitmap, so a bitmap drawn twice is converted once.
     std::vector<std::span<const std::uint8_t>> bitmapSources {};
 
     ErrorOr<QColor> colour(ByteReader& in)
@@ -49,8 +49,7 @@ struct Reader {
             if (std::ranges::equal(bitmapSources[i], bytes))
                 return i;
         }
-        QImage image = TRY(decodeDib(bytes, start));
-        picture.bitmaps.push_back(std::move(image));
+        picture.bitmaps.push_back(TRY(checkDib(bytes, start)));
         bitmapSources.push_back(bytes);
         return picture.bitmaps.size() - 1;
     }

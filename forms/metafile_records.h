@@ -1,9 +1,11 @@
 #pragma once
 
 // The records of a metafile after reading: checked, with every parameter in range of its
-// record and every bitmap decoded. Shared by the reader and the player only.
+// record and every bitmap's header and extent checked; the bitmaps' pixels are converted
+// on first use. Shared by the reader and the player only.
 
 #include "error_or.h"
+#include "metafile.h"
 #include "picture.h"
 
 #include <QColor>
@@ -14,6 +16,8 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <variant>
@@ -87,7 +91,7 @@ struct SetTextColor {
 struct DrawBitmap {
     QRect source;      // bitmap pixels, top-left origin
     QRect destination; // logical units; may be mirrored by negative sizes
-    std::size_t image; // index into the picture's decoded bitmaps
+    std::size_t image; // index into the picture's bitmaps
 };
 struct FillWithBrush {
     QRect destination;
@@ -115,10 +119,20 @@ namespace forms {
 
 struct Picture::Impl {
     QSize frameTwips;
-    QRect bounds;                  // placeable header bounds: the default logical window
-    std::uint16_t objectCount = 0; // size of the object table
-    std::vector<QImage> bitmaps;   // as decodeDib gives them, each distinct bitmap once
+    QRect bounds;                          // placeable header bounds: the default logical window
+    std::uint16_t objectCount = 0;         // size of the object table
+    std::vector<wmf::CheckedDib> bitmaps;  // each distinct bitmap once, pixels not yet converted
     std::vector<wmf::Operation> operations;
+    std::shared_ptr<const void> storage;   // keeps the bytes the bitmaps' rows lie in
+
+    // What painting makes and keeps: the rendering, or the converted bitmaps for plain
+    // playing.
+    mutable std::mutex lazy;
+    bool pixelsReady = false;
+    std::vector<QImage> converted; // as convertDib gives them; empty until played
+    QRectF renderedTarget;
+    qreal renderedRatio = 0;
+    Picture::Rendering rendering;
 };
 
 ErrorOr<std::unique_ptr<Picture::Impl>> readMetafile(std::span<const std::uint8_t> payload);

@@ -7,9 +7,12 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTransform>
+#include <QtMath>
 
 #include <algorithm>
+#include <mutex>
 #include <optional>
+#include <span>
 
 namespace forms {
 
@@ -101,9 +104,13 @@ QBrush makeBrush(const BrushObject& brush)
 
 class Player {
 public:
-    Player(const Picture::Impl& picture, QPainter& painter, const QRectF& target)
+    // `opaque`, when given, gathers the device pixels that bitmaps cover.
+    Player(const Picture::Impl& picture, std::span<const QImage> bitmaps, QPainter& painter, const QRectF& target,
+        QRegion* opaque = nullptr)
         : m_picture(picture)
+        , m_bitmaps(bitmaps)
         , m_painter(painter)
+        , m_opaque(opaque)
         , m_target(target)
         , m_deviceTransform(painter.worldTransform())
         , m_objects(picture.objectCount)
@@ -185,7 +192,9 @@ public:
         auto logical = logicalTransform();
         if (!logical)
             return;
-        const QImage& image = m_picture.bitmaps[o.image];
+        const QImage& image = m_bitmaps[o.image];
+        if (image.isNull())
+            return; // its pixels could not be allocated
         const QRect source = o.source.normalized().intersected(image.rect());
         if (source.isEmpty() || o.destination.width() == 0 || o.destination.height() == 0)
             return;
@@ -198,10 +207,12 @@ public:
         const QPointF centre = drawn.center();
         QTransform placement = QTransform::fromTranslate(-centre.x(), -centre.y()) * mirror
             * QTransform::fromTranslate(centre.x(), centre.y());
-        m_painter.setWorldTransform(placement * *logical);
+        const QTransform world = placement * *logical;
+        if (drawUpright(image, source, drawn, world))
+            return;
+        m_painter.setWorldTransform(world);
         m_painter.drawImage(drawn, image, source);
     }
-
     void operator()(const op::FillWithBrush& o)
     {
         auto logical = logicalTransform();
@@ -302,6 +313,36 @@ public:
     }
 
 private:
+    // A bitmap that lands upright (or mirrored) on the device's pixel grid fills the
+    // device pixels whose centres its destination covers, as an unsmoothed rectangle
+    // does. Reduced there, it is averaged over its source pixels: the painter's bilinear
+    // filter would skip some. False when the painter is to draw it.
+    bool drawUpright(const QImage& image, const QRect& source, const QRectF& drawn, const QTransform& world)
+    {
+        const qreal ratio = m_painter.device() ? m_painter.device()->devicePixelRatio() : 1;
+        const QTransform toDevice = world * QTransform::fromScale(ratio, ratio);
+        if (toDevice.type() > QTransform::TxScale)
+            return false;
+        const QRectF device = toDevice.mapRect(drawn);
+        const QPoint topLeft(qFloor(device.left() + 0.5), qFloor(device.top() + 0.5));
+        const QSize size(qFloor(device.right() + 0.5) - topLeft.x(), qFloor(device.bottom() + 0.5) - topLeft.y());
+        if (size.isEmpty())
+            return true;
+        if (m_opaque)
+            *m_opaque += QRect(topLeft, size);
+        if (size.width() >= source.width() && size.height() >= source.height())
+            return false; // enlarged: the bilinear filter misses nothing
+        QImage part = source == image.rect() ? image : image.copy(source);
+        QImage reduced = part.convertToFormat(QImage::Format_RGB32)
+                             .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (toDevice.m11() < 0 || toDevice.m22() < 0)
+            reduced = reduced.mirrored(toDevice.m11() < 0, toDevice.m22() < 0);
+        reduced.setDevicePixelRatio(ratio);
+        m_painter.setWorldTransform(QTransform::fromTranslate(topLeft.x() / ratio, topLeft.y() / ratio));
+        m_painter.drawImage(QPointF(0, 0), reduced);
+        return true;
+    }
+
     // Logical units to the painter's device: the logical window fills the target. None
     // when the window has no area.
     std::optional<QTransform> logicalTransform() const
@@ -324,13 +365,36 @@ private:
     }
 
     const Picture::Impl& m_picture;
+    std::span<const QImage> m_bitmaps;
     QPainter& m_painter;
+    QRegion* m_opaque;
     QRectF m_target;
     QTransform m_deviceTransform;
     DeviceState m_state;
     std::vector<DeviceState> m_saved;
     std::vector<std::optional<GraphicsObject>> m_objects;
 };
+
+std::vector<QImage> convertAll(const Picture::Impl& picture)
+{
+    std::vector<QImage> images;
+    images.reserve(picture.bitmaps.size());
+    for (const auto& bitmap : picture.bitmaps)
+        images.push_back(convertDib(bitmap));
+    return images;
+}
+
+void play(const Picture::Impl& picture, std::span<const QImage> bitmaps, QPainter& painter, const QRectF& target,
+    QRegion* opaque = nullptr)
+{
+    painter.save();
+    painter.setClipRect(target, Qt::IntersectClip);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    Player(picture, bitmaps, painter, target, opaque).play();
+    painter.restore();
+}
 
 } // namespace
 
@@ -344,7 +408,15 @@ Picture::~Picture() = default;
 
 ErrorOr<std::shared_ptr<const Picture>> Picture::read(std::span<const std::uint8_t> payload)
 {
+    auto copy = std::make_shared<const std::vector<std::uint8_t>>(payload.begin(), payload.end());
+    return read(*copy, copy);
+}
+
+ErrorOr<std::shared_ptr<const Picture>> Picture::read(std::span<const std::uint8_t> payload,
+    std::shared_ptr<const void> storage)
+{
     auto impl = TRY(readMetafile(payload));
+    impl->storage = std::move(storage);
     return std::shared_ptr<const Picture>(std::make_shared<Picture>(std::move(impl)));
 }
 
@@ -352,13 +424,82 @@ void Picture::paint(QPainter& painter, const QRectF& target) const
 {
     if (target.isEmpty())
         return;
-    painter.save();
-    painter.setClipRect(target, Qt::IntersectClip);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    painter.setRenderHint(QPainter::TextAntialiasing, true);
-    Player(*m_impl, painter, target).play();
-    painter.restore();
+    // Played again on every paint, so the converted bitmaps are kept.
+    std::lock_guard lock(m_impl->lazy);
+    if (m_impl->converted.empty())
+        m_impl->converted = convertAll(*m_impl);
+    m_impl->pixelsReady = true;
+    play(*m_impl, m_impl->converted, painter, target);
+}
+
+Picture::Rendering Picture::rendered(const QPainter& painter, const QRectF& target) const
+{
+    const QTransform& world = painter.worldTransform();
+    if (world.type() > QTransform::TxTranslate || target.isEmpty())
+        return {};
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatio() : 1;
+    const QPointF shift(world.dx(), world.dy());
+    const QRectF placed = target.translated(shift);
+
+    std::lock_guard lock(m_impl->lazy);
+    Impl& impl = *m_impl;
+    if (impl.rendering.image.isNull() || impl.renderedTarget != placed || impl.renderedRatio != ratio) {
+        const QRect pixels = QRectF(placed.topLeft() * ratio, placed.size() * ratio).toAlignedRect();
+        QImage image(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+        if (image.isNull())
+            return {};
+        image.fill(Qt::transparent);
+        QRegion opaque;
+        {
+            // The rendering is what repaints use, so bitmaps converted for it alone are
+            // let go once it is made; another ratio converts them again.
+            const std::vector<QImage> bitmaps = impl.converted.empty() ? convertAll(impl) : impl.converted;
+            QPainter onImage(&image);
+            onImage.translate(-pixels.topLeft());
+            onImage.scale(ratio, ratio);
+            play(impl, bitmaps, onImage, placed, &opaque);
+        }
+        impl.pixelsReady = true;
+        image.setDevicePixelRatio(ratio);
+        // The opaque device pixels wholly inside the target, as the whole logical pixels
+        // they hold.
+        const QRectF deviceTarget(placed.topLeft() * ratio, placed.size() * ratio);
+        const QRect insideTarget(QPoint(qCeil(deviceTarget.left()), qCeil(deviceTarget.top())),
+            QPoint(qFloor(deviceTarget.right()) - 1, qFloor(deviceTarget.bottom()) - 1));
+        QRegion logical;
+        for (const QRect& r : opaque.translated(pixels.topLeft()).intersected(insideTarget)) {
+            const QPoint from(qCeil(r.left() / ratio), qCeil(r.top() / ratio));
+            const QPoint to(qFloor((r.right() + 1) / ratio), qFloor((r.bottom() + 1) / ratio));
+            if (to.x() > from.x() && to.y() > from.y())
+                logical += QRect(from, QSize(to.x() - from.x(), to.y() - from.y()));
+        }
+        impl.rendering = Rendering { image, QPointF(pixels.topLeft()) / ratio, logical };
+        impl.renderedTarget = placed;
+        impl.renderedRatio = ratio;
+    }
+    Rendering result = impl.rendering;
+    result.position -= shift;
+    if (shift == shift.toPoint())
+        result.opaque.translate(-shift.toPoint());
+    else
+        result.opaque = QRegion(); // not on whole pixels: claim nothing
+    return result;
+}
+
+void Picture::paintRendered(QPainter& painter, const QRectF& target) const
+{
+    const Rendering rendering = rendered(painter, target);
+    if (rendering.image.isNull()) {
+        paint(painter, target);
+        return;
+    }
+    painter.drawImage(rendering.position, rendering.image);
+}
+
+bool Picture::pixelsReady() const
+{
+    std::lock_guard lock(m_impl->lazy);
+    return m_impl->pixelsReady;
 }
 
 } // namespace forms

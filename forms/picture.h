@@ -1,12 +1,16 @@
 #pragma once
 
-// A decoded Embedded picture, ready to play onto a painter. Decoding validates every
-// record and turns each bitmap into a QImage once; painting plays the records.
+// An Embedded picture, ready to play onto a painter. Reading checks every record and
+// every bitmap's header and extent, but converts no pixels: they are converted the first
+// time the picture is painted, and what that paint needs again is kept (the rendering,
+// or the converted bitmaps for playing the records afresh).
 
 #include "error_or.h"
 
 #include <QImage>
+#include <QPointF>
 #include <QRectF>
+#include <QRegion>
 #include <QSize>
 
 #include <cstdint>
@@ -20,13 +24,36 @@ namespace forms {
 
 class Picture {
 public:
+    // Reads and checks the whole picture, keeping a copy of the payload to take the
+    // pixels from later.
     static ErrorOr<std::shared_ptr<const Picture>> read(std::span<const std::uint8_t> payload);
+    // The same without the copy: the picture reads the payload in place, on its first
+    // paint as well, and holds `storage`, which keeps the payload's bytes alive.
+    static ErrorOr<std::shared_ptr<const Picture>> read(std::span<const std::uint8_t> payload,
+        std::shared_ptr<const void> storage);
 
     // The frame of the placeable header, in twips (1440 to the inch).
     QSize frameTwips() const { return m_frameTwips; }
 
     // Plays the records with the picture's frame mapped onto `target` (logical pixels).
     void paint(QPainter&, const QRectF& target) const;
+
+    // The picture played once into an image for where a painter that is not turned or
+    // scaled shows `target`, at its device pixel ratio; kept and played again only when
+    // the place, the size or the ratio changes. Painting it is a copy.
+    struct Rendering {
+        QImage image;      // device pixels, with the ratio set; transparent where nothing is drawn
+        QPointF position;  // where its top-left corner goes, in the painter's coordinates
+        QRegion opaque;    // whole logical pixels its bitmaps cover, in the painter's coordinates
+    };
+    // Null image when the painter's transform is more than a translation.
+    Rendering rendered(const QPainter&, const QRectF& target) const;
+    // Paints the rendering, or plays the records when there can be none.
+    void paintRendered(QPainter&, const QRectF& target) const;
+
+    // Whether the bitmaps' pixels have been converted, that is, whether the picture has
+    // been painted or rendered at least once.
+    bool pixelsReady() const;
 
     struct Impl;
     explicit Picture(std::unique_ptr<Impl>);
