@@ -5,13 +5,14 @@ dir=$1
 number_file=$(mktemp)
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true; rm -f "$number_file"' EXIT
+export XDG_RUNTIME_DIR=$(mktemp -d)
+trap 'kill $xvfb 2>/dev/null || true; rm -rf "$number_file" "$XDG_RUNTIME_DIR"' EXIT
 for _ in $(seq 100); do [ -s "$number_file" ] && break; sleep 0.1; done
 export DISPLAY=":$(tr -d '[:space:]' <"$number_file")"
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 echo "== Whole process, under Xvfb"
-"$dir/bench/bench_startup_runner" 20 "$dir/bench/bench_startup_velquora" "$dir/bench/bench_startup_bare" \
+"$dir/bench/bench_startup_runner" --goals 1.05 10 20 "$dir/bench/bench_startup_velquora" "$dir/bench/bench_startup_bare" \
     "$dir/bench/bench_startup_widgets"
 echo
 echo "== In process (offscreen)"

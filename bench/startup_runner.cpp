@@ -1,6 +1,8 @@
 // Runs programs in turn (A B C A B C ...) and prints the median wall time and peak
 // resident memory of each, and the first program's time and memory against each other's.
-// Usage: bench_startup_runner ROUNDS PROGRAM BASELINE...
+// With goals, also whether the first program's ratio and memory against the first
+// baseline meet them.
+// Usage: bench_startup_runner [--goals RATIO MIB] ROUNDS PROGRAM BASELINE...
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -49,8 +51,15 @@ T median(std::vector<T> values)
 
 int main(int argc, char** argv)
 {
+    double ratioGoal = 0, memoryGoalMiB = 0;
+    if (argc > 3 && std::strcmp(argv[1], "--goals") == 0) {
+        ratioGoal = std::atof(argv[2]);
+        memoryGoalMiB = std::atof(argv[3]);
+        argv += 3;
+        argc -= 3;
+    }
     if (argc < 4) {
-        std::fprintf(stderr, "usage: %s PAIRS PROGRAM BASELINE...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--goals RATIO MIB] ROUNDS PROGRAM BASELINE...\n", argv[0]);
         return 2;
     }
     const int rounds = std::max(1, std::atoi(argv[1]));
@@ -86,6 +95,15 @@ int main(int argc, char** argv)
             std::printf("   first/this %.3f  memory above %5.1f MiB", median(ratios[p]),
                 (median(memory[0]) - median(memory[p])) / 1024.0);
         std::printf("\n");
+    }
+    if (ratioGoal > 0) {
+        const double ratio = median(ratios[1]);
+        const double above = (median(memory[0]) - median(memory[1])) / 1024.0;
+        std::printf("goals against the first baseline\n");
+        std::printf("  start-up ratio     %6.3f       goal <= %.2f     %s\n", ratio, ratioGoal,
+            ratio <= ratioGoal ? "met" : "NOT met");
+        std::printf("  memory above       %6.1f MiB   goal <= %.0f MiB   %s\n", above, memoryGoalMiB,
+            above <= memoryGoalMiB ? "met" : "NOT met");
     }
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <QtMath>
 
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -100,6 +101,98 @@ QBrush makeBrush(const BrushObject& brush)
     if (brush.style == BrushHollow)
         return QBrush(Qt::NoBrush);
     return QBrush(brush.colour);
+}
+
+// How each destination pixel along one axis takes the source pixels its span covers,
+// weighted by how much of each it covers: area averaging, which skips no source pixel.
+struct AreaWeights {
+    std::vector<int> first;     // per destination pixel, the first source pixel it takes
+    std::vector<int> count;     // and how many
+    std::vector<float> weights; // all of them in a row, each span summing to 1
+    std::vector<std::size_t> start;
+};
+
+AreaWeights areaWeights(int sourceLength, int destinationLength)
+{
+    AreaWeights w;
+    const double step = double(sourceLength) / destinationLength;
+    for (int i = 0; i < destinationLength; ++i) {
+        const double from = i * step;
+        const double to = std::min<double>(sourceLength, (i + 1) * step);
+        const int first = std::clamp(int(from), 0, sourceLength - 1);
+        const int last = std::clamp(int(std::ceil(to)) - 1, first, sourceLength - 1);
+        w.first.push_back(first);
+        w.count.push_back(last - first + 1);
+        w.start.push_back(w.weights.size());
+        for (int j = first; j <= last; ++j)
+            w.weights.push_back(float((std::min<double>(j + 1, to) - std::max<double>(j, from)) / (to - from)));
+    }
+    return w;
+}
+
+// `part` of `image` scaled to `size` by area averaging, mirrored as asked, opaque. Done
+// here rather than by QImage::scaled, which hands large images to a pool of threads
+// that costs more to start than the work.
+QImage reduceByArea(const QImage& image, const QRect& part, QSize size, bool mirrorX, bool mirrorY)
+{
+    QImage result(size, QImage::Format_RGB32);
+    if (result.isNull())
+        return result;
+    const AreaWeights across = areaWeights(part.width(), size.width());
+    const AreaWeights down = areaWeights(part.height(), size.height());
+    const QList<QRgb> table = image.colorTable();
+
+    std::vector<QRgb> source(static_cast<std::size_t>(part.width()));
+    std::vector<float> row(static_cast<std::size_t>(size.width()) * 3);
+    std::vector<float> sum(row.size());
+    for (int y = 0; y < size.height(); ++y) {
+        std::fill(sum.begin(), sum.end(), 0.0f);
+        const auto yi = static_cast<std::size_t>(y);
+        for (int k = 0; k < down.count[yi]; ++k) {
+            const int sy = part.top() + down.first[yi] + k;
+            const uchar* line = image.constScanLine(sy);
+            for (int x = 0; x < part.width(); ++x) {
+                const int sx = part.left() + x;
+                QRgb c;
+                switch (image.format()) {
+                case QImage::Format_BGR888:
+                    c = qRgb(line[sx * 3 + 2], line[sx * 3 + 1], line[sx * 3]);
+                    break;
+                case QImage::Format_Indexed8:
+                    c = line[sx] < table.size() ? table[line[sx]] : qRgb(0, 0, 0);
+                    break;
+                default:
+                    c = image.pixel(sx, sy);
+                    break;
+                }
+                source[static_cast<std::size_t>(x)] = c;
+            }
+            for (int x = 0; x < size.width(); ++x) {
+                const auto xi = static_cast<std::size_t>(x);
+                float r = 0, g = 0, b = 0;
+                for (int j = 0; j < across.count[xi]; ++j) {
+                    const QRgb c = source[static_cast<std::size_t>(across.first[xi] + j)];
+                    const float w = across.weights[across.start[xi] + static_cast<std::size_t>(j)];
+                    r += w * float(qRed(c));
+                    g += w * float(qGreen(c));
+                    b += w * float(qBlue(c));
+                }
+                row[xi * 3] = r;
+                row[xi * 3 + 1] = g;
+                row[xi * 3 + 2] = b;
+            }
+            const float w = down.weights[down.start[yi] + static_cast<std::size_t>(k)];
+            for (std::size_t i = 0; i < sum.size(); ++i)
+                sum[i] += w * row[i];
+        }
+        auto* out = reinterpret_cast<QRgb*>(result.scanLine(mirrorY ? size.height() - 1 - y : y));
+        for (int x = 0; x < size.width(); ++x) {
+            const auto xi = static_cast<std::size_t>(x) * 3;
+            auto channel = [&](std::size_t i) { return std::clamp(int(sum[i] + 0.5f), 0, 255); };
+            out[mirrorX ? size.width() - 1 - x : x] = qRgb(channel(xi), channel(xi + 1), channel(xi + 2));
+        }
+    }
+    return result;
 }
 
 class Player {
@@ -332,12 +425,16 @@ private:
             *m_opaque += QRect(topLeft, size);
         if (size.width() >= source.width() && size.height() >= source.height())
             return false; // enlarged: the bilinear filter misses nothing
-        QImage part = source == image.rect() ? image : image.copy(source);
-        QImage reduced = part.convertToFormat(QImage::Format_RGB32)
-                             .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        if (toDevice.m11() < 0 || toDevice.m22() < 0)
-            reduced = reduced.mirrored(toDevice.m11() < 0, toDevice.m22() < 0);
-        reduced.setDevicePixelRatio(ratio);
+        // A picture drawn in two passes reduces the same bitmap the same way twice.
+        const Reduction key { &image, source, size, toDevice.m11() < 0, toDevice.m22() < 0 };
+        if (!(key == m_lastReduction)) {
+            m_lastReduction = key;
+            m_reduced = reduceByArea(image, source, size, key.mirrorX, key.mirrorY);
+            m_reduced.setDevicePixelRatio(ratio);
+        }
+        const QImage& reduced = m_reduced;
+        if (reduced.isNull())
+            return true;
         m_painter.setWorldTransform(QTransform::fromTranslate(topLeft.x() / ratio, topLeft.y() / ratio));
         m_painter.drawImage(QPointF(0, 0), reduced);
         return true;
@@ -364,8 +461,19 @@ private:
         return logical * m_deviceTransform;
     }
 
+    struct Reduction {
+        const QImage* image = nullptr;
+        QRect source;
+        QSize size;
+        bool mirrorX = false;
+        bool mirrorY = false;
+        bool operator==(const Reduction&) const = default;
+    };
+
     const Picture::Impl& m_picture;
     std::span<const QImage> m_bitmaps;
+    Reduction m_lastReduction;
+    QImage m_reduced;
     QPainter& m_painter;
     QRegion* m_opaque;
     QRectF m_target;
