@@ -20,8 +20,6 @@ mkdir -p "$artifacts"
 python3 "$here/make_picture_seeds.py" --crafted "$crafted/fuzz_picture" $((1 << 20))
 
 export QT_QPA_PLATFORM=offscreen
-# fontconfig keeps caches for the whole run.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 
 for target in "${targets[@]}"; do
     [ -f "$target" ] && [ -x "$target" ] || continue
@@ -47,6 +45,13 @@ for target in "${targets[@]}"; do
     largest=$(find "$corpus" "${seeds[@]}" -type f -printf '%s\n' | sort -n | tail -n 1)
     max_len=$((largest > 4096 ? largest + 1 : 4096))
     echo "fuzzing $name for ${seconds}s (max_len $max_len)"
-    "$target" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 \
-        -malloc_limit_mb=512 -artifact_prefix="$artifacts/" -print_final_stats=0 "$corpus" "${seeds[@]}" 2>&1 | tail -n 4
+    log="$artifacts/$name.log"
+    if ! "$target" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 \
+        -malloc_limit_mb=512 -artifact_prefix="$artifacts/" "$corpus" "${seeds[@]}" >"$log" 2>&1; then
+        tail -n 40 "$log"
+        echo "$name found a failing input (in $artifacts): keep it in tests/data/$name"
+        exit 1
+    fi
+    grep -E '^#[0-9]+.*cov:' "$log" | sed -n '1p;$p'
+    grep -E 'inputs read as' "$log" || true
 done
