@@ -50,6 +50,9 @@ constexpr std::size_t MaxSavedStates = 1024;
 // few hundred bytes a point, and a picture is played on every repaint, so outlines past
 // this many points in one paint are left undrawn (fills still are).
 constexpr std::size_t MaxStrokedPointsPerPaint = 65536;
+// Our pictures draw 8 characters a paint, each one glyph drawn on its own at tens of
+// microseconds; characters past this many in one paint are left undrawn.
+constexpr std::size_t MaxCharactersPerPaint = 16384;
 
 struct DeviceState {
     std::uint16_t mapMode = MapModeText;
@@ -262,8 +265,11 @@ public:
     void operator()(const op::TextOut& o)
     {
         auto logical = logicalTransform();
-        if (!logical || o.text.isEmpty())
+        if (!logical || o.text.isEmpty() || m_work.charactersDrawn >= MaxCharactersPerPaint)
             return;
+        const qsizetype count = std::min<qsizetype>(o.text.size(),
+            static_cast<qsizetype>(MaxCharactersPerPaint - m_work.charactersDrawn));
+        m_work.charactersDrawn += static_cast<std::size_t>(count);
         const FontObject font = m_state.font.value_or(FontObject {});
 
         installFontSubstitutes();
@@ -288,9 +294,9 @@ public:
         const qreal descent = metrics.descent() * scale;
 
         std::vector<qreal> offsets;
-        offsets.reserve(static_cast<std::size_t>(o.text.size()));
+        offsets.reserve(static_cast<std::size_t>(count));
         qreal width = 0;
-        for (qsizetype i = 0; i < o.text.size(); ++i) {
+        for (qsizetype i = 0; i < count; ++i) {
             offsets.push_back(width);
             width += o.advances.empty() ? metrics.horizontalAdvance(o.text[i]) * scale
                                         : o.advances[static_cast<std::size_t>(i)];
@@ -330,7 +336,7 @@ public:
 
         m_painter.setFont(qfont);
         m_painter.setPen(m_state.textColour);
-        for (qsizetype i = 0; i < o.text.size(); ++i) {
+        for (qsizetype i = 0; i < count; ++i) {
             const QTransform glyph(scale, 0, 0, scale, left + offsets[static_cast<std::size_t>(i)], baseline);
             m_painter.setWorldTransform(glyph * *logical);
             m_painter.drawText(QPointF(0, 0), QString(o.text[i]));

@@ -31,6 +31,7 @@ public:
         std::size_t recordsPlayed = 0;
         std::size_t pointsStroked = 0;       // outline points handed to the stroker
         std::size_t dashedPointsStroked = 0; // of those, stroked with a dashed pen
+        std::size_t charactersDrawn = 0;
     };
 
     static ErrorOr<std::shared_ptr<const Picture>> read(std::span<const std::uint8_t> payload);

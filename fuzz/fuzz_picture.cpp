@@ -35,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QPainter painter(&canvas);
     forms::Picture::PlayWork played;
     picture.value()->paint(painter, QRectF(2, 3, 57, 41), &played);
-    // Every record takes at least 6 bytes and every point 4.
-    if (played.recordsPlayed > size / 6 || played.pointsStroked > size / 4)
+    // Every record takes at least 6 bytes, every point 4 and every character 1.
+    if (played.recordsPlayed > size / 6 || played.pointsStroked > size / 4 || played.charactersDrawn > size)
         __builtin_trap();
     return 0;
 }

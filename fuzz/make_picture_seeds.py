@@ -172,12 +172,14 @@ def crafted(out, max_bytes):
 def regression(out):
     """Small enough to keep, large enough that the faults they were made for showed: 8192
     points of wide dashes took 660 MB, and 1024 distinct bitmaps were compared with each
-    other half a million times. The SAVEDC run is one record past the limit."""
+    other half a million times. The SAVEDC run is one record past the limit, and the
+    text past the characters a paint may draw (a megabyte of text took 5 s to draw)."""
     os.makedirs(out, exist_ok=True)
     cases = {
         "wide-dashed-zigzag": wide_dashed_zigzag(8192),
         "distinct-bitmaps": distinct_bitmaps(1024),
         "savedc-over-limit": save_dcs(32769),
+        "long-texts": long_texts(20000),
     }
     for name, data in cases.items():
         with open(os.path.join(out, name), "wb") as f:

@@ -89,6 +89,7 @@ TEST_P(KeptPicture, ReadsAndPlaysWithinTheBound)
     EXPECT_LE(played.recordsPlayed, payload.size() / 6);
     EXPECT_LE(played.pointsStroked, payload.size() / 4);
     EXPECT_LE(played.dashedPointsStroked, played.pointsStroked);
+    EXPECT_LE(played.charactersDrawn, payload.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Kept, KeptPicture, ::testing::ValuesIn(keptInputs("fuzz_picture")),
@@ -180,6 +181,15 @@ TEST(PictureBounds, StrokingStopsAtItsLimitPerPaint)
     auto picture = readOrFail(p.finish(1));
     ASSERT_TRUE(picture);
     EXPECT_EQ(play(*picture).pointsStroked, 2u * 32767);
+}
+
+// 20000 characters of text in one record: a megabyte of such text took seconds to draw,
+// glyph by glyph; a paint draws at most 16384 characters.
+TEST(PictureBounds, TextStopsAtItsLimitPerPaint)
+{
+    auto picture = readOrFail(readFile(dataDir("fuzz_picture") / "long-texts"));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(play(*picture).charactersDrawn, 16384u);
 }
 
 Bytes oneByOneBitmap(QRgb colour)
