@@ -49,7 +49,7 @@ constexpr std::size_t MaxSavedStates = 1024;
 // Our pictures stroke 16 points a paint. A wide stroke costs Qt a few microseconds and a
 // few hundred bytes a point, and a picture is played on every repaint, so outlines past
 // this many points in one paint are left undrawn (fills still are).
-constexpr std::size_t MaxStrokedPointsPerPaint = 65536;
+constexpr std::size_t MaxStrokedPointsPerPaint = 16384;
 // Our pictures draw 8 characters a paint, each one glyph drawn on its own at tens of
 // microseconds; characters past this many in one paint are left undrawn.
 constexpr std::size_t MaxCharactersPerPaint = 16384;

@@ -166,21 +166,21 @@ INSTANTIATE_TEST_SUITE_P(Pens, PenStyleByWidth,
         PenRow { "solidWide", 0, 5, 100, false }),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Three polygons of 32767 points: the third is past the points a paint may stroke, and
-// only its fill is drawn.
+// Three polygons of 8000 points: the third is past the 16384 points a paint may stroke,
+// and only its fill is drawn.
 TEST(PictureBounds, StrokingStopsAtItsLimitPerPaint)
 {
     VectorPicture p(QRect(0, 0, 100, 100));
     p.pen(0, 3, qRgb(0, 0, 0));
     p.select(0);
     std::vector<QPoint> zigzag;
-    for (int i = 0; i < 32767; ++i)
+    for (int i = 0; i < 8000; ++i)
         zigzag.push_back(QPoint(i % 100, i % 2 == 0 ? 0 : 99));
     for (int i = 0; i < 3; ++i)
         p.polygon(zigzag);
     auto picture = readOrFail(p.finish(1));
     ASSERT_TRUE(picture);
-    EXPECT_EQ(play(*picture).pointsStroked, 2u * 32767);
+    EXPECT_EQ(play(*picture).pointsStroked, 2u * 8000);
 }
 
 // 20000 characters of text in one record: a megabyte of such text took seconds to draw,
