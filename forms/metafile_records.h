@@ -10,7 +10,7 @@
 
 #include <QColor>
 #include <QImage>
-#include <QPolygonF>
+#include <QPolygon>
 #include <QRect>
 #include <QRectF>
 #include <QString>
@@ -97,7 +97,7 @@ struct FillWithBrush {
     QRect destination;
 };
 struct Polygon {
-    QPolygonF points;
+    QPolygon points; // whole logical units: half the memory of QPolygonF
 };
 struct TextOut {
     QPointF reference;
@@ -123,6 +123,7 @@ struct Picture::Impl {
     std::uint16_t objectCount = 0;         // size of the object table
     std::vector<wmf::CheckedDib> bitmaps;  // each distinct bitmap once, pixels not yet converted
     std::vector<wmf::Operation> operations;
+    Picture::ReadWork readWork;
     std::shared_ptr<const void> storage;   // keeps the bytes the bitmaps' rows lie in
 
     // What painting makes and keeps: the rendering, or the converted bitmaps for plain
