@@ -23,7 +23,7 @@ TEST(Startup, EmbeddedBlockIsTheDesignedWindowWithItsPictures)
     EXPECT_EQ(app::form1Block().size(), forms::writeWindowDescription(painted.description()).size());
 }
 
-TEST(Startup, EveryPictureAndTheIconAreDecodedBeforeTheWindowShows)
+TEST(Startup, EveryPictureIsReadAndTheIconDecodedBeforeTheWindowShows)
 {
     forms::ManualClock clock;
     auto velquora = app::openVelquora(clock);
@@ -61,6 +61,79 @@ TEST(Startup, UnreadableBlockIsReportedAndEndsWithFailure)
         EXPECT_EQ(app::runVelquora(*qApp, block), 1);
         EXPECT_TRUE(reported.contains("description")) << reported.toStdString();
         EXPECT_TRUE(reported.contains("offset")) << reported.toStdString();
+    }
+}
+
+// The pictures' pixels wait for their first paint: at start only the instructions are
+// seen (card 1 and the face lie wholly beneath them), after Start card 1 and the face.
+TEST(Startup, PicturesNeverShownAreNeverConverted)
+{
+    forms::ManualClock clock;
+    auto opened = app::openVelquora(clock);
+    ASSERT_FALSE(opened.isError()) << opened.error().describe();
+    auto& velquora = *opened.value();
+    auto converted = [&] {
+        std::string names;
+        for (const auto& c : velquora.form->controls()) {
+            if (c.picture && c.picture->pixelsReady())
+                names += (names.empty() ? "" : " ") + c.name;
+        }
+        return names;
+    };
+    EXPECT_EQ(converted(), "");
+    velquora.window->show();
+    velquora.window->grab();
+    EXPECT_EQ(converted(), "Image1");
+    velquora.form->click("Command1");
+    velquora.window->grab();
+    EXPECT_EQ(converted(), "Image1 big1 Image5");
+    velquora.form->click("Command4");
+    velquora.window->grab();
+    EXPECT_EQ(converted(), "Image4 Image1 big1 Image5");
+}
+
+// Where the bitmap header of a control's picture starts inside the block.
+std::size_t bitmapHeaderIn(std::span<const std::uint8_t> block, const char* control)
+{
+    auto description = forms::readWindowDescription(block);
+    for (const auto& c : description.value().controls) {
+        if (c.name != control || !c.picture)
+            continue;
+        const auto bytes = c.picture->bytes;
+        // The 40-byte information header follows the stretch record's parameters.
+        for (std::size_t at = 0; at + 16 <= bytes.size(); at += 2) {
+            if (bytes[at] == 40 && bytes[at + 1] == 0 && bytes[at + 2] == 0 && bytes[at + 3] == 0 && bytes[at + 12] == 1
+                && bytes[at + 13] == 0)
+                return static_cast<std::size_t>(bytes.data() - block.data()) + at;
+        }
+    }
+    throw std::runtime_error(std::string("no bitmap in the picture of ") + control);
+}
+
+// A picture is checked in full before the window shows, whether or not it is ever
+// painted: a bad bitmap header in a picture nobody sees still stops the start.
+TEST(Startup, BadPictureThatIsNeverShownStillStopsTheStart)
+{
+    struct Case {
+        const char* control;
+        std::size_t field; // from the bitmap header's start
+        std::uint8_t value;
+        const char* error;
+    };
+    const Case cases[] = {
+        { "big5", 14, 5, "picture of big5: bitmap bit count is not 24, 8 or 4" },
+        { "sm3", 8, 0x7F, "picture of sm3: bitmap pixels run past the end of the data" },
+        { "Image4", 16, 1, "picture of Image4: bitmap is compressed" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control);
+        std::vector<std::uint8_t> block(app::form1Block().begin(), app::form1Block().end());
+        const std::size_t header = bitmapHeaderIn(block, c.control);
+        block[header + c.field] = c.value;
+        forms::ManualClock clock;
+        auto opened = app::openVelquora(clock, block);
+        ASSERT_TRUE(opened.isError());
+        EXPECT_EQ(opened.error().message, c.error);
     }
 }
 
