@@ -167,45 +167,58 @@ QImage reduceByArea(const QImage& image, const QRect& part, QSize size, bool mir
     const AreaWeights down = areaWeights(part.height(), size.height());
     const QList<QRgb> table = image.colorTable();
 
+    // One source row, reduced across; the last two are kept, since neighbouring
+    // destination rows share the source row between them.
     std::vector<QRgb> source(static_cast<std::size_t>(part.width()));
-    std::vector<float> row(static_cast<std::size_t>(size.width()) * 3);
-    std::vector<float> sum(row.size());
+    std::vector<float> rows[2] = { std::vector<float>(static_cast<std::size_t>(size.width()) * 3),
+        std::vector<float>(static_cast<std::size_t>(size.width()) * 3) };
+    int rowOf[2] = { -1, -1 };
+    auto across1 = [&](int sy) -> const std::vector<float>& {
+        for (int i = 0; i < 2; ++i) {
+            if (rowOf[i] == sy)
+                return rows[i];
+        }
+        const int slot = rowOf[0] < rowOf[1] ? 0 : 1;
+        rowOf[slot] = sy;
+        const uchar* line = image.constScanLine(sy);
+        const int left = part.left();
+        if (image.format() == QImage::Format_BGR888) {
+            for (int x = 0; x < part.width(); ++x) {
+                const uchar* p = line + (left + x) * 3;
+                source[static_cast<std::size_t>(x)] = qRgb(p[2], p[1], p[0]);
+            }
+        } else if (image.format() == QImage::Format_Indexed8) {
+            for (int x = 0; x < part.width(); ++x) {
+                const uchar i = line[left + x];
+                source[static_cast<std::size_t>(x)] = i < table.size() ? table[i] : qRgb(0, 0, 0);
+            }
+        } else {
+            for (int x = 0; x < part.width(); ++x)
+                source[static_cast<std::size_t>(x)] = image.pixel(left + x, sy);
+        }
+        std::vector<float>& row = rows[slot];
+        for (std::size_t x = 0; x < static_cast<std::size_t>(size.width()); ++x) {
+            float r = 0, g = 0, b = 0;
+            const float* w = across.weights.data() + across.start[x];
+            const QRgb* c = source.data() + across.first[x];
+            for (int j = 0; j < across.count[x]; ++j) {
+                r += w[j] * float(qRed(c[j]));
+                g += w[j] * float(qGreen(c[j]));
+                b += w[j] * float(qBlue(c[j]));
+            }
+            row[x * 3] = r;
+            row[x * 3 + 1] = g;
+            row[x * 3 + 2] = b;
+        }
+        return row;
+    };
+
+    std::vector<float> sum(static_cast<std::size_t>(size.width()) * 3);
     for (int y = 0; y < size.height(); ++y) {
         std::fill(sum.begin(), sum.end(), 0.0f);
         const auto yi = static_cast<std::size_t>(y);
         for (int k = 0; k < down.count[yi]; ++k) {
-            const int sy = part.top() + down.first[yi] + k;
-            const uchar* line = image.constScanLine(sy);
-            for (int x = 0; x < part.width(); ++x) {
-                const int sx = part.left() + x;
-                QRgb c;
-                switch (image.format()) {
-                case QImage::Format_BGR888:
-                    c = qRgb(line[sx * 3 + 2], line[sx * 3 + 1], line[sx * 3]);
-                    break;
-                case QImage::Format_Indexed8:
-                    c = line[sx] < table.size() ? table[line[sx]] : qRgb(0, 0, 0);
-                    break;
-                default:
-                    c = image.pixel(sx, sy);
-                    break;
-                }
-                source[static_cast<std::size_t>(x)] = c;
-            }
-            for (int x = 0; x < size.width(); ++x) {
-                const auto xi = static_cast<std::size_t>(x);
-                float r = 0, g = 0, b = 0;
-                for (int j = 0; j < across.count[xi]; ++j) {
-                    const QRgb c = source[static_cast<std::size_t>(across.first[xi] + j)];
-                    const float w = across.weights[across.start[xi] + static_cast<std::size_t>(j)];
-                    r += w * float(qRed(c));
-                    g += w * float(qGreen(c));
-                    b += w * float(qBlue(c));
-                }
-                row[xi * 3] = r;
-                row[xi * 3 + 1] = g;
-                row[xi * 3 + 2] = b;
-            }
+            const std::vector<float>& row = across1(part.top() + down.first[yi] + k);
             const float w = down.weights[down.start[yi] + static_cast<std::size_t>(k)];
             for (std::size_t i = 0; i < sum.size(); ++i)
                 sum[i] += w * row[i];
