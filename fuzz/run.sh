@@ -35,7 +35,10 @@ for target in "${targets[@]}"; do
     echo "checking $name on ${#kept[@]} kept and crafted inputs"
     for input in "${kept[@]}"; do
         # One process each, so no input is charged for memory another one left behind.
-        "$target" -timeout=2 -rss_limit_mb=512 -artifact_prefix="$artifacts/" "$input" >"$artifacts/last.log" 2>&1 \
+        # Leaks are the sanitizer suite's to find on these same inputs: here fontconfig's
+        # caches, kept to the end of the process, would be reported at its exit.
+        "$target" -timeout=2 -rss_limit_mb=512 -detect_leaks=0 -artifact_prefix="$artifacts/" "$input" \
+            >"$artifacts/last.log" 2>&1 \
             || { cat "$artifacts/last.log"; echo "$name: $input breaks the bound"; exit 1; }
     done
 

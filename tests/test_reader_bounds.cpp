@@ -104,7 +104,8 @@ TEST_P(KeptDescription, ReadsAndWritesBackTheSame)
     const Bytes block = readFile(dataDir("fuzz_description") / GetParam());
     auto read = forms::readWindowDescription(block);
     ASSERT_FALSE(read.isError()) << read.error().describe();
-    auto reread = forms::readWindowDescription(forms::writeWindowDescription(read.value()));
+    const Bytes rewritten = forms::writeWindowDescription(read.value()); // the read-back points into it
+    auto reread = forms::readWindowDescription(rewritten);
     ASSERT_FALSE(reread.isError()) << reread.error().describe();
     EXPECT_TRUE(reread.value() == read.value());
 }
