@@ -94,10 +94,8 @@ TEST(Trick, OkRevealsTheSwatchOfTheCardOnViewAllRoundTheRing)
     for (int round = 0; round < 10; ++round) {
         int card = round % 5 + 1;
         trick.run("OK");
-        for (int k = 1; k <= 5; ++k) {
-            std::string swatch = "sm" + std::to_string(k);
-            EXPECT_EQ(trick.visible(swatch.c_str()), k == card) << "card " << card << " swatch " << k;
-        }
+        for (int k = 1; k <= 5; ++k)
+            EXPECT_EQ(trick.visible(trick_window::SwatchNames[k - 1]), k == card) << "card " << card << " swatch " << k;
         trick.run("Next");
     }
 }
@@ -125,18 +123,19 @@ TEST(Trick, InvariantsHoldOverManyRandomEvents)
         }
         ASSERT_EQ(trick.visibleCards(), 1) << "event " << event;
         int swatches = 0;
-        for (int k = 1; k <= 5; ++k) {
-            std::string sm = "sm" + std::to_string(k), big = "big" + std::to_string(k);
-            if (trick.visible(sm.c_str())) {
+        for (std::size_t k = 0; k < trick_window::SwatchNames.size(); ++k) {
+            if (trick.visible(trick_window::SwatchNames[k])) {
                 ++swatches;
-                ASSERT_TRUE(trick.visible(big.c_str())) << "swatch of a card not on view, event " << event;
+                ASSERT_TRUE(trick.visible(trick_window::CardNames[k])) << "swatch of a card not on view, event " << event;
             }
         }
         ASSERT_LE(swatches, 1);
-        if (!trick.enabled("Timer1"))
+        if (!trick.enabled("Timer1")) {
             ASSERT_FALSE(trick.visible("Label1")) << "event " << event;
-        if (creditsTick && trick.form->find("Timer1")->dueAtMs != trick.form->find("Timer2")->dueAtMs)
+        }
+        if (creditsTick && trick.form->find("Timer1")->dueAtMs != trick.form->find("Timer2")->dueAtMs) {
             ASSERT_FALSE(trick.visible("Image4")) << "event " << event;
+        }
         ASSERT_EQ(trick.visible("Command1"), !started);
         ASSERT_EQ(trick.visible("Image1"), !started);
         ASSERT_EQ(trick.visible("Command2"), started);
