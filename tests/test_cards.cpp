@@ -4,6 +4,7 @@
 #include "pictures/levels.h"
 
 #include "le_bytes.h"
+#include "metafile_walker.h"
 
 #include <gtest/gtest.h>
 
@@ -459,24 +460,18 @@ struct StretchRecord {
     std::vector<std::uint8_t> dib;
 };
 
-// Walks the records after the two headers to the stretch-blit and takes its bitmap.
+// The stretch-blit's destination and bitmap.
 StretchRecord findStretch(const std::vector<std::uint8_t>& payload)
 {
-    std::size_t at = 22 + 18;
-    while (at + 6 <= payload.size()) {
-        std::size_t bytes = std::size_t(u32At(payload, at)) * 2;
-        if (bytes < 6 || at + bytes > payload.size())
-            break;
-        if (u16At(payload, at + 4) == forms::wmf::DibStretchBlt) {
-            auto param = [&](int i) { return i16At(payload, at + 6 + 4 + 2 * i); };
-            // Stored in reverse: source height, width, y, x, then destination height, width, y, x.
-            StretchRecord record { QRect(param(7), param(6), param(5), param(4)), {} };
-            record.dib.assign(payload.begin() + at + 26, payload.begin() + at + bytes);
-            return record;
-        }
-        at += bytes;
-    }
-    return {};
+    const auto records = test_support::walkMetafile(payload);
+    const auto* stretch = test_support::findRecord(records, forms::wmf::DibStretchBlt);
+    if (!stretch)
+        return {};
+    // Raster operation, then stored in reverse: source height, width, y, x, then
+    // destination height, width, y, x; then the bitmap.
+    auto param = [&](std::size_t i) { return stretch->signedWord(2 + i); };
+    return { QRect(param(7), param(6), param(5), param(4)),
+        std::vector<std::uint8_t>(stretch->params.begin() + 20, stretch->params.end()) };
 }
 
 struct PayloadRow {

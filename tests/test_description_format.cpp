@@ -39,12 +39,6 @@ Bytes parse(std::string_view text)
     return out;
 }
 
-void putU32(Bytes& b, std::size_t at, std::uint32_t value)
-{
-    for (std::size_t i = 0; i < 4; ++i)
-        b.at(at + i) = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
 // Where each record stands, found by stepping over record lengths and the codes between
 // them alone, without the reader under test.
 struct RecordAt {
@@ -430,7 +424,7 @@ TEST(DescriptionFormat, RejectsCorruptedBlocks)
     const std::size_t big1 = layout.at("big1");
     const std::size_t image5 = layout.at("Image5");
     auto setByte = [](std::size_t at, std::uint8_t value) { return [=](Bytes& b) { b.at(at) = value; }; };
-    auto setU32 = [](std::size_t at, std::uint32_t value) { return [=](Bytes& b) { putU32(b, at, value); }; };
+    auto setU32 = [](std::size_t at, std::uint32_t value) { return [=](Bytes& b) { le::put32(b, at, value); }; };
 
     struct Row {
         const char* name;
@@ -450,7 +444,7 @@ TEST(DescriptionFormat, RejectsCorruptedBlocks)
         { "byte after 0x04",
             [&](Bytes& b) {
                 b.push_back(0x04);
-                putU32(b, 89, rest + 1);
+                le::put32(b, 89, rest + 1);
             },
             "data after the closing 0x04", size },
         { "record length short of the 0xFF", setU32(form, 109), "record length 109 of Form1 ends before its 0xFF", 202 },
@@ -498,7 +492,7 @@ TEST(DescriptionFormat, RejectsCorruptedBlocks)
         { "block ends inside a record",
             [&](Bytes& b) {
                 b.resize(image5 + 20);
-                putU32(b, 89, static_cast<std::uint32_t>(b.size() - 89));
+                le::put32(b, 89, static_cast<std::uint32_t>(b.size() - 89));
             },
             "record length " + std::to_string(u32At(good, image5)) + " runs past the end of the block", image5 },
     };

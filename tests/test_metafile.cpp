@@ -2,6 +2,7 @@
 #include "forms/picture.h"
 #include "le_bytes.h"
 #include "metafile_builder.h"
+#include "metafile_walker.h"
 
 #include <gtest/gtest.h>
 
@@ -129,17 +130,17 @@ TEST(SimplePicture, HeadersAndRecordsAreLaidOutAsStored)
         { 4, 0x0127, { 0xFFFF } },
         { 3, 0x0000, {} },
     };
-    std::size_t at = 40;
-    for (const auto& record : records) {
+    const auto stored = test_support::walkMetafile(p);
+    ASSERT_EQ(stored.size(), records.size());
+    for (std::size_t r = 0; r < records.size(); ++r) {
+        const auto& record = records[r];
         SCOPED_TRACE(record.function);
-        ASSERT_LE(at + 6, p.size());
-        EXPECT_EQ(u32At(p, at), record.words);
-        EXPECT_EQ(u16At(p, at + 4), record.function);
+        EXPECT_EQ(stored[r].bytes.size(), record.words * 2);
+        EXPECT_EQ(stored[r].function, record.function);
         for (std::size_t i = 0; i < record.parameters.size(); ++i)
-            EXPECT_EQ(u16At(p, at + 6 + i * 2), record.parameters[i]) << "parameter " << i;
-        at += record.words * 2;
+            EXPECT_EQ(stored[r].word(i), record.parameters[i]) << "parameter " << i;
     }
-    EXPECT_EQ(at, p.size());
+    EXPECT_EQ(stored.back().offset + stored.back().bytes.size(), p.size());
     // The bitmap follows the stretch record's ten parameter words unchanged.
     EXPECT_TRUE(std::equal(dib.begin(), dib.end(), p.begin() + 40 + 8 + 10 + 10 + 6 + 6 + 20));
 }
@@ -271,17 +272,8 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-void put16(Bytes& b, std::size_t at, std::uint16_t v)
-{
-    b.at(at) = static_cast<std::uint8_t>(v);
-    b.at(at + 1) = static_cast<std::uint8_t>(v >> 8);
-}
-
-void put32(Bytes& b, std::size_t at, std::uint32_t v)
-{
-    put16(b, at, static_cast<std::uint16_t>(v));
-    put16(b, at + 2, static_cast<std::uint16_t>(v >> 16));
-}
+using le::put16;
+using le::put32;
 
 void fixChecksum(Bytes& b)
 {
