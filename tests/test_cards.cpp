@@ -5,6 +5,7 @@
 
 #include "le_bytes.h"
 #include "metafile_walker.h"
+#include "row_name.h"
 
 #include <gtest/gtest.h>
 
@@ -83,11 +84,42 @@ INSTANTIATE_TEST_SUITE_P(Cards, EveryCard, ::testing::Range(1, CardCount + 1));
 
 } // namespace
 
-TEST(CardColours, ResultsCarryTheAnswerColour)
+// What the user sees: whatever two-digit number they chose, the box beside their result
+// on the card has the colour of that card's answer swatch.
+TEST_P(EveryCard, EveryResultHasTheColourOfTheAnswerSwatch)
 {
-    for (int c = 1; c <= CardCount; ++c)
-        for (int number : Results)
-            EXPECT_EQ(boxColour(c, number), answerColour(c)) << "card " << c << " number " << number;
+    const int c = GetParam();
+    std::set<int> results; // a two-digit number less the sum of its digits, where it is on a card
+    for (int n = 10; n <= 99; ++n) {
+        const int result = n - n / 10 - n % 10;
+        EXPECT_EQ(result % 9, 0) << n;
+        if (result < NumbersPerCard)
+            results.insert(result);
+    }
+    EXPECT_EQ(results, std::set<int>(Results.begin(), Results.end()));
+
+    // Cards and swatches hold slightly different values of the six colours; a painted
+    // colour is the one whose swatch value lies nearest.
+    auto colourOf = [](QRgb painted) {
+        auto distance = [&](CardColour colour) {
+            const QRgb value = swatchColourValue(colour);
+            return std::abs(qRed(painted) - qRed(value)) + std::abs(qGreen(painted) - qGreen(value))
+                + std::abs(qBlue(painted) - qBlue(value));
+        };
+        CardColour nearest = CardColour::Red;
+        for (int i = 0; i < CardColourCount; ++i) {
+            if (distance(static_cast<CardColour>(i)) < distance(nearest))
+                nearest = static_cast<CardColour>(i);
+        }
+        return nearest;
+    };
+    const QImage swatch = paintSwatch(c);
+    const CardColour swatchColour = colourOf(pixelAt(swatch, swatch.width() / 2, swatch.height() / 2));
+    for (int number : results) {
+        EXPECT_EQ(boxColour(c, number), answerColour(c)) << "number " << number;
+        const QPoint centre = cellGeometry(c, number).fill.center();
+        EXPECT_EQ(colourOf(pixelAt(card(c), centre.x(), centre.y())), swatchColour) << "number " << number;
+    }
 }
 
 TEST(CardColours, AnswerColoursAndTheirOtherNumbers)
@@ -498,23 +530,25 @@ const std::vector<PayloadRow> PayloadRows = {
 
 } // namespace
 
-TEST(CardPayloads, StoredFormRoundTrips)
+class CardPayloads : public ::testing::TestWithParam<PayloadRow> { };
+
+TEST_P(CardPayloads, StoredFormRoundTrips)
 {
-    for (const PayloadRow& row : PayloadRows) {
-        SCOPED_TRACE(row.name);
-        Payload payload = row.isCard ? cardPicture(row.card) : swatchPicture(row.card);
-        ASSERT_EQ(payload.size(), row.size);
-        EXPECT_EQ(u32At(payload, 0), forms::wmf::PlaceableKey);
-        EXPECT_EQ(u16At(payload, 10), row.frame.width());
-        EXPECT_EQ(u16At(payload, 12), row.frame.height());
+    const PayloadRow& row = GetParam();
+    Payload payload = row.isCard ? cardPicture(row.card) : swatchPicture(row.card);
+    ASSERT_EQ(payload.size(), row.size);
+    EXPECT_EQ(u32At(payload, 0), forms::wmf::PlaceableKey);
+    EXPECT_EQ(u16At(payload, 10), row.frame.width());
+    EXPECT_EQ(u16At(payload, 12), row.frame.height());
 
-        StretchRecord stretch = findStretch(payload);
-        EXPECT_EQ(stretch.destination, row.destination);
-        auto decoded = forms::wmf::decodeDib(stretch.dib);
-        ASSERT_FALSE(decoded.isError()) << decoded.error().describe();
+    StretchRecord stretch = findStretch(payload);
+    EXPECT_EQ(stretch.destination, row.destination);
+    auto decoded = forms::wmf::decodeDib(stretch.dib);
+    ASSERT_FALSE(decoded.isError()) << decoded.error().describe();
 
-        QImage painted = row.isCard ? card(row.card) : paintSwatch(row.card);
-        QImage back = decoded.value().convertToFormat(QImage::Format_RGB32);
-        EXPECT_EQ(back, painted.convertToFormat(QImage::Format_RGB32));
-    }
+    QImage painted = row.isCard ? card(row.card) : paintSwatch(row.card);
+    QImage back = decoded.value().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(back, painted.convertToFormat(QImage::Format_RGB32));
 }
+
+INSTANTIATE_TEST_SUITE_P(Stored, CardPayloads, ::testing::ValuesIn(PayloadRows), test_support::RowName {});
