@@ -450,40 +450,44 @@ TEST(CardPixels, PaintingIsRepeatable)
     EXPECT_EQ(paintCard(5), card(5));
 }
 
-TEST(Swatches, OneColourThroughout)
+struct SwatchRow {
+    const char* name;
+    int card;
+    QSize size;
+    QRgb colour;
+};
+
+class Swatches : public ::testing::TestWithParam<SwatchRow> { };
+
+TEST_P(Swatches, OneColourThroughout)
 {
-    struct Row {
-        int card;
-        QSize size;
-        QRgb colour;
-    };
-    const std::vector<Row> rows = {
-        { 1, QSize(112, 48), qRgb(0, 0, 192) },
-        { 2, QSize(145, 58), qRgb(254, 0, 0) },
-        { 3, QSize(73, 21), qRgb(254, 128, 0) },
-        { 4, QSize(42, 15), qRgb(192, 0, 192) },
-        { 5, QSize(131, 58), qRgb(0, 192, 0) },
-    };
-    for (const Row& row : rows) {
-        QImage swatch = paintSwatch(row.card);
-        EXPECT_EQ(swatch.size(), row.size);
-        ASSERT_EQ(swatch.format(), QImage::Format_Indexed8);
-        QList<QRgb> expected(16, qRgb(0, 0, 0));
-        expected[1] = qRgb(255, 255, 255);
-        expected[2] = row.colour;
-        EXPECT_EQ(swatch.colorTable(), expected) << "swatch " << row.card;
-        int other = 0;
-        for (int y = 0; y < swatch.height(); ++y)
-            for (int x = 0; x < swatch.width(); ++x)
-                other += swatch.pixelIndex(x, y) != 2;
-        EXPECT_EQ(other, 0) << "swatch " << row.card;
-        // The swatch and its card's results show the same colour, a few levels apart.
-        QRgb box = cardColourValue(row.card, answerColour(row.card));
-        EXPECT_LE(std::abs(qRed(box) - qRed(row.colour)) + std::abs(qGreen(box) - qGreen(row.colour))
-                + std::abs(qBlue(box) - qBlue(row.colour)),
-            12);
-    }
+    const SwatchRow& row = GetParam();
+    QImage swatch = paintSwatch(row.card);
+    EXPECT_EQ(swatch.size(), row.size);
+    ASSERT_EQ(swatch.format(), QImage::Format_Indexed8);
+    QList<QRgb> expected(16, qRgb(0, 0, 0));
+    expected[1] = qRgb(255, 255, 255);
+    expected[2] = row.colour;
+    EXPECT_EQ(swatch.colorTable(), expected);
+    int other = 0;
+    for (int y = 0; y < swatch.height(); ++y)
+        for (int x = 0; x < swatch.width(); ++x)
+            other += swatch.pixelIndex(x, y) != 2;
+    EXPECT_EQ(other, 0);
+    // The swatch and its card's results show the same colour, a few levels apart.
+    QRgb box = cardColourValue(row.card, answerColour(row.card));
+    EXPECT_LE(std::abs(qRed(box) - qRed(row.colour)) + std::abs(qGreen(box) - qGreen(row.colour))
+            + std::abs(qBlue(box) - qBlue(row.colour)),
+        12);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cards, Swatches,
+    ::testing::Values(SwatchRow { "sm1", 1, QSize(112, 48), qRgb(0, 0, 192) },
+        SwatchRow { "sm2", 2, QSize(145, 58), qRgb(254, 0, 0) },
+        SwatchRow { "sm3", 3, QSize(73, 21), qRgb(254, 128, 0) },
+        SwatchRow { "sm4", 4, QSize(42, 15), qRgb(192, 0, 192) },
+        SwatchRow { "sm5", 5, QSize(131, 58), qRgb(0, 192, 0) }),
+    test_support::RowName {});
 
 namespace {
 

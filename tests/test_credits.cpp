@@ -2,7 +2,6 @@
 #include "pictures/credits_landscape.h"
 #include "pictures/form1_pictures.h"
 
-#include "forms/byte_reader.h"
 #include "forms/metafile.h"
 #include "forms/picture.h"
 

@@ -6,6 +6,7 @@
 
 #include "le_bytes.h"
 #include "metafile_walker.h"
+#include "row_name.h"
 
 #include <gtest/gtest.h>
 
@@ -652,27 +653,36 @@ TEST(InstructionsPlayback, OkBoxesStretchedToImage1)
     expectOkBox(image, pixels(2533, 4549, 3350, 4945), "inline");
 }
 
-TEST(InstructionsPlayback, StripsAtRightAndBottomStayUnpainted)
+struct StripRow {
+    const char* name;
+    QSize size;
+    int rightStrip;  // whole pixels inside the two-unit strip
+    int bottomStrip;
+};
+
+class InstructionsStrips : public ::testing::TestWithParam<StripRow> { };
+
+TEST_P(InstructionsStrips, StayUnpainted)
 {
-    struct Row {
-        QSize size;
-        int rightStrip;  // whole pixels inside the two-unit strip
-        int bottomStrip;
-    };
-    for (const Row& row : { Row { QSize(410, 214), 2, 2 }, Row { QSize(545, 353), 2, 3 } }) {
-        SCOPED_TRACE(row.size.width());
-        const QImage image = play(payload(), row.size);
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = image.width() - row.rightStrip; x < image.width(); ++x)
-                ASSERT_EQ(image.pixel(x, y), Unpainted) << x << "," << y;
-        for (int y = image.height() - row.bottomStrip; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                ASSERT_EQ(image.pixel(x, y), Unpainted) << x << "," << y;
-        // Just inside the strips the bitmap is painted.
-        EXPECT_NE(image.pixel(image.width() - row.rightStrip - 2, image.height() / 2), Unpainted);
-        EXPECT_NE(image.pixel(image.width() / 2, image.height() - row.bottomStrip - 2), Unpainted);
-    }
+    const StripRow& row = GetParam();
+    const QImage image = play(payload(), row.size);
+    int painted = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = image.width() - row.rightStrip; x < image.width(); ++x)
+            painted += image.pixel(x, y) != Unpainted;
+    for (int y = image.height() - row.bottomStrip; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            painted += image.pixel(x, y) != Unpainted;
+    EXPECT_EQ(painted, 0) << "painted pixels in the strips";
+    // Just inside the strips the bitmap is painted.
+    EXPECT_NE(image.pixel(image.width() - row.rightStrip - 2, image.height() / 2), Unpainted);
+    EXPECT_NE(image.pixel(image.width() / 2, image.height() - row.bottomStrip - 2), Unpainted);
 }
+
+INSTANTIATE_TEST_SUITE_P(InstructionsPlayback, InstructionsStrips,
+    ::testing::Values(StripRow { "unitPerPixel", QSize(410, 214), 2, 2 },
+        StripRow { "enlarged", QSize(545, 353), 2, 3 }),
+    test_support::RowName {});
 
 TEST(InstructionsPlayback, PlayingOnePassShowsTheSamePicture)
 {

@@ -10,6 +10,8 @@
 #include <QPainter>
 
 #include <functional>
+#include <string>
+#include <tuple>
 
 #include <cstdint>
 #include <vector>
@@ -199,19 +201,26 @@ TEST(Dib, FourBitPixelsPackHighNibbleFirst)
     EXPECT_EQ(dib[47], 0);
 }
 
-TEST(Dib, RoundTripKeepsEveryPixel)
+class DibRoundTrip : public ::testing::TestWithParam<std::tuple<int, QSize>> { };
+
+TEST_P(DibRoundTrip, KeepsEveryPixel)
 {
-    for (int bits : { 24, 8, 4 }) {
-        for (QSize size : { QSize(1, 1), QSize(5, 3), QSize(42, 15), QSize(73, 21) }) {
-            SCOPED_TRACE(testing::Message() << bits << " bits, " << size.width() << " x " << size.height());
-            const QImage source = dummyImage(size.width(), size.height(), bits);
-            auto decoded = decodeDib(encodeDib(source, bits));
-            ASSERT_FALSE(decoded.isError()) << decoded.error().describe();
-            EXPECT_EQ(decoded.value().format(), bits == 24 ? QImage::Format_BGR888 : QImage::Format_Indexed8);
-            EXPECT_EQ(decoded.value().convertToFormat(QImage::Format_RGB32), source.convertToFormat(QImage::Format_RGB32));
-        }
-    }
+    const auto [bits, size] = GetParam();
+    const QImage source = dummyImage(size.width(), size.height(), bits);
+    auto decoded = decodeDib(encodeDib(source, bits));
+    ASSERT_FALSE(decoded.isError()) << decoded.error().describe();
+    EXPECT_EQ(decoded.value().format(), bits == 24 ? QImage::Format_BGR888 : QImage::Format_Indexed8);
+    EXPECT_EQ(decoded.value().convertToFormat(QImage::Format_RGB32), source.convertToFormat(QImage::Format_RGB32));
 }
+
+INSTANTIATE_TEST_SUITE_P(Dib, DibRoundTrip,
+    ::testing::Combine(::testing::Values(24, 8, 4),
+        ::testing::Values(QSize(1, 1), QSize(5, 3), QSize(42, 15), QSize(73, 21))),
+    [](const ::testing::TestParamInfo<std::tuple<int, QSize>>& info) {
+        const QSize size = std::get<1>(info.param);
+        return std::to_string(std::get<0>(info.param)) + "bits_" + std::to_string(size.width()) + "x"
+            + std::to_string(size.height());
+    });
 
 TEST(Dib, RejectsImagesThatDoNotFitTheBitCount)
 {
@@ -225,32 +234,35 @@ TEST(Dib, RejectsImagesThatDoNotFitTheBitCount)
     EXPECT_THROW(encodeDib(outside, 4), std::invalid_argument);
 }
 
-TEST(PictureRead, SimplePictureRoundTripsAtEveryBitCount)
-{
-    for (int bits : { 24, 8, 4 }) {
-        SCOPED_TRACE(bits);
-        const QImage source = dummyImage(42, 15, bits).convertToFormat(QImage::Format_RGB32);
-        auto payload = simplePicture({ 2040, 720, QRect(392, 480, 42, 15) },
-            encodeDib(dummyImage(42, 15, bits), bits));
-        auto picture = forms::Picture::read(payload);
-        ASSERT_FALSE(picture.isError()) << picture.error().describe();
-        EXPECT_EQ(picture.value()->frameTwips(), QSize(2040, 720));
+class SimplePictureRead : public ::testing::TestWithParam<int> { };
 
-        // One logical unit to one pixel: the bitmap comes back pixel for pixel, and the
-        // window's extra unit leaves the last column and row unpainted.
-        QImage canvas(43, 16, QImage::Format_RGB32);
-        canvas.fill(Qt::magenta);
-        {
-            QPainter painter(&canvas);
-            picture.value()->paint(painter, QRectF(0, 0, 43, 16));
-        }
-        EXPECT_EQ(canvas.copy(0, 0, 42, 15), source);
-        for (int x = 0; x < 43; ++x)
-            EXPECT_EQ(canvas.pixel(x, 15), qRgb(255, 0, 255)) << "bottom strip, x " << x;
-        for (int y = 0; y < 16; ++y)
-            EXPECT_EQ(canvas.pixel(42, y), qRgb(255, 0, 255)) << "right strip, y " << y;
+TEST_P(SimplePictureRead, RoundTripsAtItsBitCount)
+{
+    const int bits = GetParam();
+    const QImage source = dummyImage(42, 15, bits).convertToFormat(QImage::Format_RGB32);
+    auto payload = simplePicture({ 2040, 720, QRect(392, 480, 42, 15) },
+        encodeDib(dummyImage(42, 15, bits), bits));
+    auto picture = forms::Picture::read(payload);
+    ASSERT_FALSE(picture.isError()) << picture.error().describe();
+    EXPECT_EQ(picture.value()->frameTwips(), QSize(2040, 720));
+
+    // One logical unit to one pixel: the bitmap comes back pixel for pixel, and the
+    // window's extra unit leaves the last column and row unpainted.
+    QImage canvas(43, 16, QImage::Format_RGB32);
+    canvas.fill(Qt::magenta);
+    {
+        QPainter painter(&canvas);
+        picture.value()->paint(painter, QRectF(0, 0, 43, 16));
     }
+    EXPECT_EQ(canvas.copy(0, 0, 42, 15), source);
+    for (int x = 0; x < 43; ++x)
+        EXPECT_EQ(canvas.pixel(x, 15), qRgb(255, 0, 255)) << "bottom strip, x " << x;
+    for (int y = 0; y < 16; ++y)
+        EXPECT_EQ(canvas.pixel(42, y), qRgb(255, 0, 255)) << "right strip, y " << y;
 }
+
+INSTANTIATE_TEST_SUITE_P(PictureRead, SimplePictureRead, ::testing::Values(24, 8, 4),
+    [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "bits"; });
 
 TEST(PictureRead, ReadsFrameInOtherUnitsAsTwips)
 {
