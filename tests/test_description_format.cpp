@@ -309,19 +309,28 @@ TEST(DescriptionFormat, HeaderBytes)
     EXPECT_EQ(block[block.size() - 1], 0x04);
 }
 
-// A description block of Form1 with four-byte pictures, and where its records stand.
+// A description block of Form1 with dummy pictures, and where its records stand. Each is
+// written once for all the tests that read it.
 struct Form1Block {
     Bytes block;
     Layout layout;
 
+    explicit Form1Block(const DummyPictures& pictures)
+        : block(forms::writeWindowDescription(trick_window::form1Design(pictures.spans())))
+        , layout(walk(block))
+    {
+    }
+
     static const Form1Block& withFourBytePictures()
     {
-        static const Form1Block written = [] {
-            Form1Block b;
-            b.block = forms::writeWindowDescription(trick_window::form1Design(DummyPictures::ofFourBytes().spans()));
-            b.layout = walk(b.block);
-            return b;
-        }();
+        static const Form1Block written(DummyPictures::ofFourBytes());
+        return written;
+    }
+
+    // Payloads of the stored sizes.
+    static const Form1Block& withStoredSizes()
+    {
+        static const Form1Block written(DummyPictures::ofStoredSizes());
         return written;
     }
 };
@@ -373,18 +382,6 @@ INSTANTIATE_TEST_SUITE_P(DescriptionFormat, RecordBytes,
                  " FF" }),
     test_support::RowName {});
 
-// Form1's block with payloads of the stored sizes, and where its records stand.
-const Form1Block& form1WithStoredSizes()
-{
-    static const Form1Block written = [] {
-        Form1Block b;
-        b.block = forms::writeWindowDescription(trick_window::form1Design(DummyPictures::ofStoredSizes().spans()));
-        b.layout = walk(b.block);
-        return b;
-    }();
-    return written;
-}
-
 struct RecordLengthRow {
     const char* name;
     std::size_t order; // 1 for the first control record
@@ -397,7 +394,7 @@ class Form1RecordLength : public ::testing::TestWithParam<RecordLengthRow> { };
 TEST_P(Form1RecordLength, TakesInItsPicture)
 {
     const auto& row = GetParam();
-    const auto& [block, layout] = form1WithStoredSizes();
+    const auto& [block, layout] = Form1Block::withStoredSizes();
     ASSERT_LT(row.order, layout.records.size());
     const auto& record = layout.records[row.order];
     EXPECT_EQ(record.name, row.name);
@@ -441,7 +438,7 @@ INSTANTIATE_TEST_SUITE_P(DescriptionFormat, Form1RecordLength,
 
 TEST(DescriptionFormat, Form1WindowRecordAndIcon)
 {
-    const auto& [block, layout] = form1WithStoredSizes();
+    const auto& [block, layout] = Form1Block::withStoredSizes();
     EXPECT_EQ(layout.records.size(), 1u + 23u);
     // The window's icon follows Caption, ScaleMode, WhatsThisButton and BorderStyle.
     constexpr std::size_t icon = 137;

@@ -71,6 +71,18 @@ inline constexpr forms::Box Swatch { 5040, 360, 840, 360 };
 inline constexpr Form1Font Form1WindowFont { "Tahoma", 82500, 400 };
 inline constexpr Form1Font Form1MessageFont { "Verdana", 157500, 700 };
 
+// Card k's answer swatch, and cards 2 to 5: hidden at start, all in the same place.
+constexpr Form1Control swatchControl(int card, std::uint8_t id)
+{
+    return { .name = SwatchNames[static_cast<std::size_t>(card - 1)], .id = id, .kind = forms::ControlKind::Image,
+        .box = form1_boxes::Swatch, .visible = false, .stretch = true, .picture = swatchPicture(card) };
+}
+constexpr Form1Control cardControl(int card, std::uint8_t id)
+{
+    return { .name = CardNames[static_cast<std::size_t>(card - 1)], .id = id, .kind = forms::ControlKind::Image,
+        .box = form1_boxes::Card, .visible = false, .picture = cardPicture(card) };
+}
+
 // Twenty-three controls in stored order, topmost first within each layer. The cards and
 // their swatches go from card 5 down to card 1 (ids 8 to 17).
 inline constexpr std::array<Form1Control, 23> Form1Controls { {
@@ -93,24 +105,15 @@ inline constexpr std::array<Form1Control, 23> Form1Controls { {
     { .name = "Image2", .id = 6, .kind = forms::ControlKind::Image, .box = forms::Box { 840, 7200, 4815, 5535 } },
     { .name = "Image1", .id = 7, .kind = forms::ControlKind::Image, .box = forms::Box { 120, 120, 8175, 5295 },
         .stretch = true, .picture = Form1Picture::Instructions },
-    { .name = SwatchNames[4], .id = 8, .kind = forms::ControlKind::Image, .box = form1_boxes::Swatch,
-        .visible = false, .stretch = true, .picture = swatchPicture(5) },
-    { .name = CardNames[4], .id = 9, .kind = forms::ControlKind::Image, .box = form1_boxes::Card,
-        .visible = false, .picture = cardPicture(5) },
-    { .name = SwatchNames[3], .id = 10, .kind = forms::ControlKind::Image, .box = form1_boxes::Swatch,
-        .visible = false, .stretch = true, .picture = swatchPicture(4) },
-    { .name = CardNames[3], .id = 11, .kind = forms::ControlKind::Image, .box = form1_boxes::Card,
-        .visible = false, .picture = cardPicture(4) },
-    { .name = SwatchNames[2], .id = 12, .kind = forms::ControlKind::Image, .box = form1_boxes::Swatch,
-        .visible = false, .stretch = true, .picture = swatchPicture(3) },
-    { .name = CardNames[2], .id = 13, .kind = forms::ControlKind::Image, .box = form1_boxes::Card,
-        .visible = false, .picture = cardPicture(3) },
-    { .name = SwatchNames[1], .id = 14, .kind = forms::ControlKind::Image, .box = form1_boxes::Swatch,
-        .visible = false, .stretch = true, .picture = swatchPicture(2) },
-    { .name = CardNames[1], .id = 15, .kind = forms::ControlKind::Image, .box = form1_boxes::Card,
-        .visible = false, .picture = cardPicture(2) },
-    { .name = SwatchNames[0], .id = 16, .kind = forms::ControlKind::Image, .box = form1_boxes::Swatch,
-        .visible = false, .stretch = true, .picture = swatchPicture(1) },
+    swatchControl(5, 8),
+    cardControl(5, 9),
+    swatchControl(4, 10),
+    cardControl(4, 11),
+    swatchControl(3, 12),
+    cardControl(3, 13),
+    swatchControl(2, 14),
+    cardControl(2, 15),
+    swatchControl(1, 16),
     // Card 1 stands in a smaller box, stretched, and is visible from the start beneath
     // the instructions.
     { .name = CardNames[0], .id = 17, .kind = forms::ControlKind::Image, .box = forms::Box { 120, 120, 4275, 5040 },
