@@ -80,22 +80,6 @@ void writeString(ByteWriter& w, std::string_view text)
 
 void writeBoolean(ByteWriter& w, bool value) { w.u8(value ? 0xFF : 0x00); }
 
-void writeBox(ByteWriter& w, const Box& box)
-{
-    w.i16le(box.left);
-    w.i16le(box.top);
-    w.i16le(box.width);
-    w.i16le(box.height);
-}
-
-void writeClientBox(ByteWriter& w, const ClientBox& box)
-{
-    w.i32le(box.left);
-    w.i32le(box.top);
-    w.i32le(box.width);
-    w.i32le(box.height);
-}
-
 void writeFont(ByteWriter& w, const FontDescription& font)
 {
     auto name = cut(font.name, MaxFontNameLength);
@@ -160,26 +144,6 @@ ErrorOr<bool> readBoolean(ByteReader& r, const char* property)
     return value == 0xFF;
 }
 
-ErrorOr<Box> readBox(ByteReader& r)
-{
-    Box box;
-    box.left = TRY(r.i16le("box"));
-    box.top = TRY(r.i16le("box"));
-    box.width = TRY(r.i16le("box"));
-    box.height = TRY(r.i16le("box"));
-    return box;
-}
-
-ErrorOr<ClientBox> readClientBox(ByteReader& r)
-{
-    ClientBox box;
-    box.left = TRY(r.i32le("client box"));
-    box.top = TRY(r.i32le("client box"));
-    box.width = TRY(r.i32le("client box"));
-    box.height = TRY(r.i32le("client box"));
-    return box;
-}
-
 ErrorOr<FontDescription> readFont(ByteReader& r)
 {
     std::size_t at = r.offset();
@@ -238,14 +202,26 @@ struct Integer32Encoding {
     static void write(ByteWriter& w, std::int32_t value) { w.i32le(value); }
     static ErrorOr<std::int32_t> read(ByteReader& r, const char* property) { return r.i32le(property); }
 };
-struct BoxEncoding {
-    static void write(ByteWriter& w, const Box& value) { writeBox(w, value); }
-    static ErrorOr<Box> read(ByteReader& r, const char*) { return readBox(r); }
+// Left, top, width and height, each a field of the box's own size.
+template<typename BoxType, typename FieldEncoding, const char* What>
+struct FourFieldEncoding {
+    static void write(ByteWriter& w, const BoxType& box)
+    {
+        for (auto value : { box.left, box.top, box.width, box.height })
+            FieldEncoding::write(w, value);
+    }
+    static ErrorOr<BoxType> read(ByteReader& r, const char*)
+    {
+        BoxType box;
+        for (auto* field : { &box.left, &box.top, &box.width, &box.height })
+            *field = TRY(FieldEncoding::read(r, What));
+        return box;
+    }
 };
-struct ClientBoxEncoding {
-    static void write(ByteWriter& w, const ClientBox& value) { writeClientBox(w, value); }
-    static ErrorOr<ClientBox> read(ByteReader& r, const char*) { return readClientBox(r); }
-};
+constexpr char BoxName[] = "box";
+constexpr char ClientBoxName[] = "client box";
+using BoxEncoding = FourFieldEncoding<Box, Integer16Encoding, BoxName>;
+using ClientBoxEncoding = FourFieldEncoding<ClientBox, Integer32Encoding, ClientBoxName>;
 struct FontEncoding {
     static void write(ByteWriter& w, const FontDescription& value) { writeFont(w, value); }
     static ErrorOr<FontDescription> read(ByteReader& r, const char*) { return readFont(r); }
