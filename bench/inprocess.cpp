@@ -79,16 +79,25 @@ BENCHMARK(PaintWindowAtStart)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaintWindowAfterStart)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaintWindowWithCredits)->Unit(benchmark::kMillisecond);
 
-// One click on Next, delivered as a mouse event, up to the repainted frame.
-void ClickNextToRepaintedFrame(benchmark::State& state)
+// The window opened and shown on screen, or none when it did not come up.
+std::unique_ptr<app::Velquora> openShown(benchmark::State& state, forms::Clock& clock)
 {
-    forms::ManualClock clock;
     auto velquora = app::openVelquora(clock).releaseValue();
     velquora->window->show();
     if (!QTest::qWaitForWindowExposed(velquora->window.get())) {
         state.SkipWithError("the window was not exposed");
-        return;
+        return nullptr;
     }
+    return velquora;
+}
+
+// One click on Next, delivered as a mouse event, up to the repainted frame.
+void ClickNextToRepaintedFrame(benchmark::State& state)
+{
+    forms::ManualClock clock;
+    auto velquora = openShown(state, clock);
+    if (!velquora)
+        return;
     velquora->form->click("Command1");
     QWidget* next = velquora->window->widgetFor("Command2");
     for (auto _ : state) {
@@ -106,12 +115,9 @@ void firstShowing(benchmark::State& state, const char* lead, const char* button)
 {
     for (auto _ : state) {
         forms::ManualClock clock;
-        auto velquora = app::openVelquora(clock).releaseValue();
-        velquora->window->show();
-        if (!QTest::qWaitForWindowExposed(velquora->window.get())) {
-            state.SkipWithError("the window was not exposed");
+        auto velquora = openShown(state, clock);
+        if (!velquora)
             return;
-        }
         velquora->window->repaint();
         for (const char* p = lead; *p; ++p)
             velquora->form->click(*p == 'S' ? "Command1" : "Command2");
