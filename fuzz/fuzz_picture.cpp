@@ -1,4 +1,5 @@
-// Reads an Embedded picture and, when it reads, plays it onto a small image. Whatever the
+// Reads an Embedded picture and, when it reads, plays it onto a small image, and paints
+// it again from a rendering as the window does. Whatever the
 // input, reading and playing must stay within the bound the picture counts for itself.
 
 #include "forms/picture.h"
@@ -38,5 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Every record takes at least 6 bytes, every point 4 and every character 1.
     if (played.recordsPlayed > size / 6 || played.pointsStroked > size / 4 || played.charactersDrawn > size)
         __builtin_trap();
+    // As the window paints it: rendered once (bitmaps reduced by averaging), then copied.
+    picture.value()->paintRendered(painter, QRectF(2, 3, 57, 41));
     return 0;
 }
