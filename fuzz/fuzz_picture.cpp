@@ -1,6 +1,6 @@
 // Reads an Embedded picture and, when it reads, plays it onto a small image, and paints
-// it again from a rendering as the window does. Whatever the
-// input, reading and playing must stay within the bound the picture counts for itself.
+// it again from a rendering as the window does. Whatever the input, reading and playing
+// must stay within the bound the picture counts for itself.
 
 #include "forms/picture.h"
 
