@@ -37,7 +37,8 @@ for target in "${targets[@]}"; do
         # One process each, so no input is charged for memory another one left behind.
         # Leaks are the sanitizer suite's to find on these same inputs: here fontconfig's
         # caches, kept to the end of the process, would be reported at its exit.
-        "$target" -timeout=2 -rss_limit_mb=512 -detect_leaks=0 -artifact_prefix="$artifacts/" "$input" \
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+            "$target" -timeout=2 -rss_limit_mb=512 -artifact_prefix="$artifacts/" "$input" \
             >"$artifacts/last.log" 2>&1 \
             || { cat "$artifacts/last.log"; echo "$name: $input breaks the bound"; exit 1; }
     done
@@ -49,7 +50,11 @@ for target in "${targets[@]}"; do
     max_len=$((largest > 4096 ? largest + 1 : 4096))
     echo "fuzzing $name for ${seconds}s (max_len $max_len)"
     log="$artifacts/$name.log"
-    if ! "$target" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 \
+    # The first picture that draws text makes fontconfig build caches it keeps to the end,
+    # which leak checking would flag; the sanitizer suite checks the player for leaks.
+    options=${ASAN_OPTIONS:-}
+    [ "$name" = fuzz_picture ] && options="${options:+$options:}detect_leaks=0"
+    if ! ASAN_OPTIONS="$options" "$target" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 \
         -malloc_limit_mb=512 -artifact_prefix="$artifacts/" "$corpus" "${seeds[@]}" >"$log" 2>&1; then
         tail -n 40 "$log"
         echo "$name found a failing input (in $artifacts): keep it in tests/data/$name"
