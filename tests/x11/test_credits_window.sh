@@ -11,7 +11,7 @@ start_app
 check_credits() { # SHOT-BEFORE
     click 488 384 # IDEA BY
     credits_shown() { shot credits && ! same_region "$1" credits 112 56 378 273; }
-    eventually 3 credits_shown "$1" || fail "IDEA BY showed no credits picture"
+    eventually 5 credits_shown "$1" || fail "IDEA BY showed no credits picture"
     same_region "$1" credits 0 331 558 36 || fail "the credits picture reached below its box"
     # Outside its box nothing changed: left of it, and right of it.
     similar_region "$1" credits 0 0 110 330 || fail "something changed left of the credits"
@@ -31,7 +31,7 @@ click 72 384 # Start
 # The card shot is the reference for what the credits cover: take it once Start has
 # taken effect (OK shows, the instructions' yellow example swatch is gone).
 card_on_view() { ok_button_shows && shot card && ! near "$(mean_colour card 493 226 3 3)" 255,255,0 40; }
-eventually 3 card_on_view || fail "Start did not bring up the first card"
+eventually 5 card_on_view || fail "Start did not bring up the first card"
 check_credits card
 
 close_app

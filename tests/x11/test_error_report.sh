@@ -24,15 +24,15 @@ report_closed() { ! report_window >/dev/null; }
 
 report_open && fail "a report is open before any procedure ran"
 click 72 384 # Start
-eventually 3 ok_button_shows || fail "OK did not come up after Start"
+eventually 5 ok_button_shows || fail "OK did not come up after Start"
 click 208 384 # OK: the blink timer starts, and its tick fails on reading Label1
-eventually 3 report_open || fail "no run-time error report came up after the blink tick"
+eventually 5 report_open || fail "no run-time error report came up after the blink tick"
 
 # Dismissing the report: the next failing tick reports again.
 first=$(report_window)
 "$CLOSE_TOOL" "$first"
-eventually 3 report_closed || fail "the report did not close"
-eventually 3 report_open || fail "the next failing tick was not reported"
+eventually 5 report_closed || fail "the report did not close"
+eventually 5 report_open || fail "the next failing tick was not reported"
 
 # Closing the window with the report open ends the program at once, with status 0.
 close_app

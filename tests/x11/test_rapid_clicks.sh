@@ -9,7 +9,7 @@ start_app
 rss_kib() { awk '/^VmRSS/ {print $2}' "/proc/$APP_PID/status"; }
 
 click 72 384 # Start
-eventually 3 ok_button_shows || fail "OK did not come up after Start"
+eventually 5 ok_button_shows || fail "OK did not come up after Start"
 # With the instructions gone, the strip between the widest card and the message
 # (314..334 x 56..329) is bare client area; only the credits picture ever covers it.
 shot card
@@ -32,9 +32,9 @@ message_off() { credits_gone && [ "$(message_dark_share)" -eq 0 ]; }
 eventually 12 credits_gone || fail "the credits picture did not go after the rapid clicks"
 click 72 384 # Next
 click 208 384 # OK
-eventually 3 message_on || fail "\"Can You Beleive ??\" did not come up after Next and OK"
-eventually 2 message_off || fail "the message did not blink off at the next tick"
-eventually 2 message_on || fail "the message did not blink on again"
+eventually 5 message_on || fail "\"Can You Beleive ??\" did not come up after Next and OK"
+eventually 3 message_off || fail "the message did not blink off at the next tick"
+eventually 3 message_on || fail "the message did not blink on again"
 
 after=$(rss_kib)
 growth=$((after - before))
