@@ -8,6 +8,8 @@
 #include <bitset>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 namespace forms {
 
@@ -47,86 +49,6 @@ constexpr Guid FormClassIdentifier { 0x33AD4F3A, 0x6699, 0x11CF, { 0xB7, 0x0C, 0
 static_assert(2 + 2 + 1 + 3 * IdentifierBytes + ReservedBytes == RestLengthOffset);
 static_assert(1 + 3 * IdentifierBytes == HeaderCount);
 
-// The properties a control record can hold, whatever their opcode in a given class.
-enum class Field { Caption, Box, TimerLeft, TimerTop, Visible, Enabled, Interval, Stretch, TabIndex, Font, Picture };
-
-struct PropertyEntry {
-    std::uint8_t opcode;
-    Field field;
-    const char* name;
-};
-
-// Each class's opcodes, ascending: the order in which a control's properties are written.
-constexpr PropertyEntry LabelProperties[] {
-    { 0x01, Field::Caption, "Caption" },
-    { 0x05, Field::Box, "Left" },
-    { 0x0A, Field::Visible, "Visible" },
-    { 0x12, Field::TabIndex, "TabIndex" },
-    { 0x25, Field::Font, "Font" },
-};
-constexpr PropertyEntry TextBoxProperties[] {
-    { 0x04, Field::Box, "Left" },
-    { 0x12, Field::TabIndex, "TabIndex" },
-};
-constexpr PropertyEntry CommandButtonProperties[] {
-    { 0x01, Field::Caption, "Caption" },
-    { 0x04, Field::Box, "Left" },
-    { 0x09, Field::Visible, "Visible" },
-    { 0x11, Field::TabIndex, "TabIndex" },
-};
-constexpr PropertyEntry TimerProperties[] {
-    { 0x02, Field::Enabled, "Enabled" },
-    { 0x03, Field::Interval, "Interval" },
-    { 0x07, Field::TimerLeft, "Left" },
-    { 0x08, Field::TimerTop, "Top" },
-};
-constexpr PropertyEntry ImageProperties[] {
-    { 0x02, Field::Picture, "Picture" },
-    { 0x03, Field::Box, "Left" },
-    { 0x08, Field::Visible, "Visible" },
-    { 0x0A, Field::Stretch, "Stretch" },
-};
-
-constexpr bool ascending(std::span<const PropertyEntry> table)
-{
-    return std::ranges::is_sorted(table, std::ranges::less {}, &PropertyEntry::opcode);
-}
-static_assert(ascending(LabelProperties) && ascending(TextBoxProperties) && ascending(CommandButtonProperties)
-    && ascending(TimerProperties) && ascending(ImageProperties));
-
-// The window's opcodes, ascending; a window that lists none of its own order is written so.
-constexpr std::array<std::uint8_t, 10> FormOpcodes { FormOpcode::Caption, FormOpcode::ScaleMode,
-    FormOpcode::BorderStyle, FormOpcode::Icon, FormOpcode::LinkTopic, FormOpcode::MaxButton, FormOpcode::ClientLeft,
-    FormOpcode::Font, FormOpcode::WhatsThisButton, FormOpcode::StartUpPosition };
-
-bool isControlKind(std::uint8_t kind)
-{
-    switch (static_cast<ControlKind>(kind)) {
-    case ControlKind::Label:
-    case ControlKind::TextBox:
-    case ControlKind::CommandButton:
-    case ControlKind::Timer:
-    case ControlKind::Image:
-        return true;
-    case ControlKind::Form:
-        return false;
-    }
-    return false;
-}
-
-std::span<const PropertyEntry> propertiesOf(ControlKind kind)
-{
-    switch (kind) {
-    case ControlKind::Label: return LabelProperties;
-    case ControlKind::TextBox: return TextBoxProperties;
-    case ControlKind::CommandButton: return CommandButtonProperties;
-    case ControlKind::Timer: return TimerProperties;
-    case ControlKind::Image: return ImageProperties;
-    case ControlKind::Form: return {};
-    }
-    return {};
-}
-
 std::string hex(std::uint32_t value, int digits = 2)
 {
     static constexpr char Digits[] = "0123456789ABCDEF";
@@ -157,22 +79,6 @@ void writeString(ByteWriter& w, std::string_view text)
 }
 
 void writeBoolean(ByteWriter& w, bool value) { w.u8(value ? 0xFF : 0x00); }
-
-void writeBox(ByteWriter& w, const Box& box)
-{
-    w.i16le(box.left);
-    w.i16le(box.top);
-    w.i16le(box.width);
-    w.i16le(box.height);
-}
-
-void writeClientBox(ByteWriter& w, const ClientBox& box)
-{
-    w.i32le(box.left);
-    w.i32le(box.top);
-    w.i32le(box.width);
-    w.i32le(box.height);
-}
 
 void writeFont(ByteWriter& w, const FontDescription& font)
 {
@@ -213,91 +119,6 @@ void writeRecord(ByteWriter& w, std::uint8_t id, std::string_view name, ControlK
     w.patchU32le(start, static_cast<std::uint32_t>(w.size() - start));
 }
 
-bool isStored(const FormProperties& f, std::uint8_t opcode)
-{
-    switch (opcode) {
-    case FormOpcode::Caption: return f.caption.has_value();
-    case FormOpcode::ScaleMode: return f.scaleMode.has_value();
-    case FormOpcode::BorderStyle: return f.borderStyle.has_value();
-    case FormOpcode::Icon: return f.icon.has_value();
-    case FormOpcode::LinkTopic: return f.linkTopic.has_value();
-    case FormOpcode::MaxButton: return f.maxButton.has_value();
-    case FormOpcode::ClientLeft: return f.clientBox.has_value();
-    case FormOpcode::Font: return f.font.has_value();
-    case FormOpcode::WhatsThisButton: return f.whatsThisButton.has_value();
-    case FormOpcode::StartUpPosition: return f.startUpPosition.has_value();
-    }
-    return false;
-}
-
-void writeFormProperty(ByteWriter& w, const FormProperties& f, std::uint8_t opcode)
-{
-    w.u8(opcode);
-    switch (opcode) {
-    case FormOpcode::Caption: writeString(w, *f.caption); break;
-    case FormOpcode::ScaleMode: w.i16le(*f.scaleMode); break;
-    case FormOpcode::BorderStyle: w.u8(*f.borderStyle); break;
-    case FormOpcode::Icon: writePicture(w, *f.icon); break;
-    case FormOpcode::LinkTopic: writeString(w, *f.linkTopic); break;
-    case FormOpcode::MaxButton: writeBoolean(w, *f.maxButton); break;
-    case FormOpcode::ClientLeft: writeClientBox(w, *f.clientBox); break;
-    case FormOpcode::Font: writeFont(w, *f.font); break;
-    case FormOpcode::WhatsThisButton: writeBoolean(w, *f.whatsThisButton); break;
-    case FormOpcode::StartUpPosition: w.u8(*f.startUpPosition); break;
-    }
-}
-
-void writeFormProperties(ByteWriter& w, const FormProperties& f)
-{
-    std::bitset<256> written;
-    auto writeOnce = [&](std::uint8_t opcode) {
-        if (written[opcode] || !isStored(f, opcode))
-            return;
-        written[opcode] = true;
-        writeFormProperty(w, f, opcode);
-    };
-    for (auto opcode : f.writtenOrder)
-        writeOnce(opcode);
-    for (auto opcode : FormOpcodes)
-        writeOnce(opcode);
-}
-
-bool isStored(const ControlRecord& r, Field field)
-{
-    switch (field) {
-    case Field::Caption: return r.caption.has_value();
-    case Field::Box: return r.box.has_value();
-    case Field::TimerLeft: return r.timerLeft.has_value();
-    case Field::TimerTop: return r.timerTop.has_value();
-    case Field::Visible: return r.visible.has_value();
-    case Field::Enabled: return r.enabled.has_value();
-    case Field::Interval: return r.interval.has_value();
-    case Field::Stretch: return r.stretch.has_value();
-    case Field::TabIndex: return r.tabIndex.has_value();
-    case Field::Font: return r.font.has_value();
-    case Field::Picture: return r.picture.has_value();
-    }
-    return false;
-}
-
-void writeControlProperty(ByteWriter& w, const ControlRecord& r, const PropertyEntry& entry)
-{
-    w.u8(entry.opcode);
-    switch (entry.field) {
-    case Field::Caption: writeString(w, *r.caption); break;
-    case Field::Box: writeBox(w, *r.box); break;
-    case Field::TimerLeft: w.i32le(*r.timerLeft); break;
-    case Field::TimerTop: w.i32le(*r.timerTop); break;
-    case Field::Visible: writeBoolean(w, *r.visible); break;
-    case Field::Enabled: writeBoolean(w, *r.enabled); break;
-    case Field::Interval: w.i32le(*r.interval); break;
-    case Field::Stretch: writeBoolean(w, *r.stretch); break;
-    case Field::TabIndex: w.i16le(*r.tabIndex); break;
-    case Field::Font: writeFont(w, *r.font); break;
-    case Field::Picture: writePicture(w, *r.picture); break;
-    }
-}
-
 // Reading. Every value read inside a record goes through the record's own reader, so a
 // value that runs past the record length fails there rather than reading the next record.
 
@@ -321,26 +142,6 @@ ErrorOr<bool> readBoolean(ByteReader& r, const char* property)
     if (value != 0xFF && value != 0x00)
         return Error { std::string("Boolean ") + property + " is " + hex(value) + ", expected 0xFF or 0x00", at };
     return value == 0xFF;
-}
-
-ErrorOr<Box> readBox(ByteReader& r)
-{
-    Box box;
-    box.left = TRY(r.i16le("box"));
-    box.top = TRY(r.i16le("box"));
-    box.width = TRY(r.i16le("box"));
-    box.height = TRY(r.i16le("box"));
-    return box;
-}
-
-ErrorOr<ClientBox> readClientBox(ByteReader& r)
-{
-    ClientBox box;
-    box.left = TRY(r.i32le("client box"));
-    box.top = TRY(r.i32le("client box"));
-    box.width = TRY(r.i32le("client box"));
-    box.height = TRY(r.i32le("client box"));
-    return box;
 }
 
 ErrorOr<FontDescription> readFont(ByteReader& r)
@@ -379,39 +180,185 @@ ErrorOr<PictureData> readPicture(ByteReader& r, const char* property)
     return PictureData { payload };
 }
 
-ErrorOr<void> readFormProperty(ByteReader& r, FormProperties& f, std::uint8_t opcode)
-{
-    switch (opcode) {
-    case FormOpcode::Caption: f.caption = TRY(readString(r, "Caption")); break;
-    case FormOpcode::ScaleMode: f.scaleMode = TRY(r.i16le("ScaleMode")); break;
-    case FormOpcode::BorderStyle: f.borderStyle = TRY(r.u8("BorderStyle")); break;
-    case FormOpcode::Icon: f.icon = TRY(readPicture(r, "Icon")); break;
-    case FormOpcode::LinkTopic: f.linkTopic = TRY(readString(r, "LinkTopic")); break;
-    case FormOpcode::MaxButton: f.maxButton = TRY(readBoolean(r, "MaxButton")); break;
-    case FormOpcode::ClientLeft: f.clientBox = TRY(readClientBox(r)); break;
-    case FormOpcode::Font: f.font = TRY(readFont(r)); break;
-    case FormOpcode::WhatsThisButton: f.whatsThisButton = TRY(readBoolean(r, "WhatsThisButton")); break;
-    case FormOpcode::StartUpPosition: f.startUpPosition = TRY(r.u8("StartUpPosition")); break;
+// Encodings: how one kind of value is read and written. A property carries no length, so
+// its encoding is all a reader has to find where the next property starts.
+struct StringEncoding {
+    static void write(ByteWriter& w, const std::string& value) { writeString(w, value); }
+    static ErrorOr<std::string> read(ByteReader& r, const char* property) { return readString(r, property); }
+};
+struct BooleanEncoding {
+    static void write(ByteWriter& w, bool value) { writeBoolean(w, value); }
+    static ErrorOr<bool> read(ByteReader& r, const char* property) { return readBoolean(r, property); }
+};
+struct EnumerationEncoding {
+    static void write(ByteWriter& w, std::uint8_t value) { w.u8(value); }
+    static ErrorOr<std::uint8_t> read(ByteReader& r, const char* property) { return r.u8(property); }
+};
+struct Integer16Encoding {
+    static void write(ByteWriter& w, std::int16_t value) { w.i16le(value); }
+    static ErrorOr<std::int16_t> read(ByteReader& r, const char* property) { return r.i16le(property); }
+};
+struct Integer32Encoding {
+    static void write(ByteWriter& w, std::int32_t value) { w.i32le(value); }
+    static ErrorOr<std::int32_t> read(ByteReader& r, const char* property) { return r.i32le(property); }
+};
+// Left, top, width and height, each a field of the box's own size.
+template<typename BoxType, typename FieldEncoding, const char* What>
+struct FourFieldEncoding {
+    static void write(ByteWriter& w, const BoxType& box)
+    {
+        for (auto value : { box.left, box.top, box.width, box.height })
+            FieldEncoding::write(w, value);
     }
-    return {};
+    static ErrorOr<BoxType> read(ByteReader& r, const char*)
+    {
+        BoxType box;
+        for (auto* field : { &box.left, &box.top, &box.width, &box.height })
+            *field = TRY(FieldEncoding::read(r, What));
+        return box;
+    }
+};
+constexpr char BoxName[] = "box";
+constexpr char ClientBoxName[] = "client box";
+using BoxEncoding = FourFieldEncoding<Box, Integer16Encoding, BoxName>;
+using ClientBoxEncoding = FourFieldEncoding<ClientBox, Integer32Encoding, ClientBoxName>;
+struct FontEncoding {
+    static void write(ByteWriter& w, const FontDescription& value) { writeFont(w, value); }
+    static ErrorOr<FontDescription> read(ByteReader& r, const char*) { return readFont(r); }
+};
+struct PictureEncoding {
+    static void write(ByteWriter& w, const PictureData& value) { writePicture(w, value); }
+    static ErrorOr<PictureData> read(ByteReader& r, const char* property) { return readPicture(r, property); }
+};
+
+// One stored property of a record type: its opcode, its name in errors, and how to test,
+// write and read the member that holds it. The reader and the writer both go through
+// these tables, so a new property is one row.
+template<typename Record>
+struct Property {
+    std::uint8_t opcode;
+    const char* name;
+    bool (*isStored)(const Record&);
+    void (*write)(ByteWriter&, const Record&);
+    ErrorOr<void> (*read)(ByteReader&, Record&, const char* name);
+};
+
+template<typename>
+struct MemberOf;
+template<typename R, typename T>
+struct MemberOf<std::optional<T> R::*> {
+    using Record = R;
+    using Value = T;
+};
+
+template<typename Encoding, auto Member>
+constexpr auto property(std::uint8_t opcode, const char* name)
+{
+    using Record = typename MemberOf<decltype(Member)>::Record;
+    using Value = typename MemberOf<decltype(Member)>::Value;
+    static_assert(std::is_same_v<decltype(Encoding::read(std::declval<ByteReader&>(), "")), ErrorOr<Value>>,
+        "a property's member must hold what its encoding reads");
+    return Property<Record> {
+        opcode,
+        name,
+        [](const Record& record) { return (record.*Member).has_value(); },
+        [](ByteWriter& w, const Record& record) { Encoding::write(w, *(record.*Member)); },
+        [](ByteReader& r, Record& record, const char* property) -> ErrorOr<void> {
+            record.*Member = TRY(Encoding::read(r, property));
+            return {};
+        },
+    };
 }
 
-ErrorOr<void> readControlProperty(ByteReader& r, ControlRecord& c, const PropertyEntry& entry)
+using FormProperty = Property<FormProperties>;
+using ControlProperty = Property<ControlRecord>;
+
+// The window's properties, ascending; a window that lists none of its own order is
+// written in this order.
+constexpr FormProperty FormPropertyTable[] {
+    property<StringEncoding, &FormProperties::caption>(FormOpcode::Caption, "Caption"),
+    property<Integer16Encoding, &FormProperties::scaleMode>(FormOpcode::ScaleMode, "ScaleMode"),
+    property<EnumerationEncoding, &FormProperties::borderStyle>(FormOpcode::BorderStyle, "BorderStyle"),
+    property<PictureEncoding, &FormProperties::icon>(FormOpcode::Icon, "Icon"),
+    property<StringEncoding, &FormProperties::linkTopic>(FormOpcode::LinkTopic, "LinkTopic"),
+    property<BooleanEncoding, &FormProperties::maxButton>(FormOpcode::MaxButton, "MaxButton"),
+    property<ClientBoxEncoding, &FormProperties::clientBox>(FormOpcode::ClientLeft, "ClientLeft"),
+    property<FontEncoding, &FormProperties::font>(FormOpcode::Font, "Font"),
+    property<BooleanEncoding, &FormProperties::whatsThisButton>(FormOpcode::WhatsThisButton, "WhatsThisButton"),
+    property<EnumerationEncoding, &FormProperties::startUpPosition>(FormOpcode::StartUpPosition, "StartUpPosition"),
+};
+
+// Each class's properties, ascending: the order in which a control's properties are
+// written. One member can stand under different opcodes in different classes.
+constexpr auto Caption = property<StringEncoding, &ControlRecord::caption>;
+constexpr auto Left = property<BoxEncoding, &ControlRecord::box>;
+constexpr auto Visible = property<BooleanEncoding, &ControlRecord::visible>;
+constexpr auto TabIndex = property<Integer16Encoding, &ControlRecord::tabIndex>;
+
+constexpr ControlProperty LabelProperties[] {
+    Caption(0x01, "Caption"),
+    Left(0x05, "Left"),
+    Visible(0x0A, "Visible"),
+    TabIndex(0x12, "TabIndex"),
+    property<FontEncoding, &ControlRecord::font>(0x25, "Font"),
+};
+constexpr ControlProperty TextBoxProperties[] {
+    Left(0x04, "Left"),
+    TabIndex(0x12, "TabIndex"),
+};
+constexpr ControlProperty CommandButtonProperties[] {
+    Caption(0x01, "Caption"),
+    Left(0x04, "Left"),
+    Visible(0x09, "Visible"),
+    TabIndex(0x11, "TabIndex"),
+};
+constexpr ControlProperty TimerProperties[] {
+    property<BooleanEncoding, &ControlRecord::enabled>(0x02, "Enabled"),
+    property<Integer32Encoding, &ControlRecord::interval>(0x03, "Interval"),
+    property<Integer32Encoding, &ControlRecord::timerLeft>(0x07, "Left"),
+    property<Integer32Encoding, &ControlRecord::timerTop>(0x08, "Top"),
+};
+constexpr ControlProperty ImageProperties[] {
+    property<PictureEncoding, &ControlRecord::picture>(0x02, "Picture"),
+    Left(0x03, "Left"),
+    Visible(0x08, "Visible"),
+    property<BooleanEncoding, &ControlRecord::stretch>(0x0A, "Stretch"),
+};
+
+template<typename Record>
+constexpr bool ascending(std::span<const Property<Record>> table)
 {
-    switch (entry.field) {
-    case Field::Caption: c.caption = TRY(readString(r, entry.name)); break;
-    case Field::Box: c.box = TRY(readBox(r)); break;
-    case Field::TimerLeft: c.timerLeft = TRY(r.i32le(entry.name)); break;
-    case Field::TimerTop: c.timerTop = TRY(r.i32le(entry.name)); break;
-    case Field::Visible: c.visible = TRY(readBoolean(r, entry.name)); break;
-    case Field::Enabled: c.enabled = TRY(readBoolean(r, entry.name)); break;
-    case Field::Interval: c.interval = TRY(r.i32le(entry.name)); break;
-    case Field::Stretch: c.stretch = TRY(readBoolean(r, entry.name)); break;
-    case Field::TabIndex: c.tabIndex = TRY(r.i16le(entry.name)); break;
-    case Field::Font: c.font = TRY(readFont(r)); break;
-    case Field::Picture: c.picture = TRY(readPicture(r, entry.name)); break;
-    }
-    return {};
+    return std::ranges::is_sorted(table, std::ranges::less {}, &Property<Record>::opcode);
+}
+static_assert(ascending<FormProperties>(FormPropertyTable));
+static_assert(ascending<ControlRecord>(LabelProperties) && ascending<ControlRecord>(TextBoxProperties)
+    && ascending<ControlRecord>(CommandButtonProperties) && ascending<ControlRecord>(TimerProperties)
+    && ascending<ControlRecord>(ImageProperties));
+
+// The control classes a record may name, each with its properties.
+struct ControlClass {
+    ControlKind kind;
+    std::span<const ControlProperty> properties;
+};
+constexpr ControlClass ControlClasses[] {
+    { ControlKind::Label, LabelProperties },
+    { ControlKind::TextBox, TextBoxProperties },
+    { ControlKind::CommandButton, CommandButtonProperties },
+    { ControlKind::Timer, TimerProperties },
+    { ControlKind::Image, ImageProperties },
+};
+
+const ControlClass* controlClass(std::uint8_t kind)
+{
+    auto found = std::ranges::find(ControlClasses, static_cast<ControlKind>(kind), &ControlClass::kind);
+    return found == std::end(ControlClasses) ? nullptr : found;
+}
+
+template<typename Record>
+const Property<Record>* findProperty(std::span<const Property<Record>> table, std::uint8_t opcode)
+{
+    auto found = std::ranges::find(table, opcode, &Property<Record>::opcode);
+    return found == table.end() ? nullptr : &*found;
 }
 
 struct RecordHead {
@@ -494,12 +441,13 @@ ErrorOr<void> readWindowRecord(ByteReader& r, WindowDescription& d)
 
     auto& f = d.form;
     return readProperties(record, head.name, [&](std::uint8_t opcode, std::size_t opcodeAt) -> ErrorOr<void> {
-        if (std::ranges::find(FormOpcodes, opcode) == FormOpcodes.end())
+        auto* entry = findProperty<FormProperties>(FormPropertyTable, opcode);
+        if (!entry)
             return Error { "unknown Form opcode " + hex(opcode), opcodeAt };
         if (std::ranges::find(f.writtenOrder, opcode) != f.writtenOrder.end())
             return Error { "Form property " + hex(opcode) + " stored twice", opcodeAt };
         f.writtenOrder.push_back(opcode);
-        return readFormProperty(record.reader, f, opcode);
+        return entry->read(record.reader, f, entry->name);
     });
 }
 
@@ -512,21 +460,21 @@ ErrorOr<ControlRecord> readControlRecord(ByteReader& r, std::size_t controlCount
         return Error { "control id " + std::to_string(head.id) + " of " + head.name + " is out of range 1 to "
                 + std::to_string(controlCount),
             idAt };
-    if (!isControlKind(head.kind))
+    const ControlClass* class_ = controlClass(head.kind);
+    if (!class_)
         return Error { "unknown kind " + hex(head.kind) + " of control " + head.name, head.kindAt };
 
     ControlRecord c;
     c.name = head.name;
     c.id = head.id;
     c.kind = static_cast<ControlKind>(head.kind);
-    auto table = propertiesOf(c.kind);
     TRY(readProperties(record, head.name, [&](std::uint8_t opcode, std::size_t opcodeAt) -> ErrorOr<void> {
-        auto entry = std::ranges::find(table, opcode, &PropertyEntry::opcode);
-        if (entry == table.end())
+        auto* entry = findProperty(class_->properties, opcode);
+        if (!entry)
             return Error { std::string("unknown ") + kindName(c.kind) + " opcode " + hex(opcode), opcodeAt };
-        if (isStored(c, entry->field))
+        if (entry->isStored(c))
             return Error { std::string(kindName(c.kind)) + " property " + hex(opcode) + " stored twice", opcodeAt };
-        return readControlProperty(record.reader, c, *entry);
+        return entry->read(record.reader, c, entry->name);
     }));
     return c;
 }
@@ -547,16 +495,36 @@ std::vector<std::uint8_t> writeWindowDescription(const WindowDescription& d)
     w.zeros(ReservedBytes);
     w.u32le(0); // rest length, known at the end
 
-    writeRecord(w, 0, d.formName, ControlKind::Form, [&] { writeFormProperties(w, d.form); });
+    writeRecord(w, 0, d.formName, ControlKind::Form, [&] {
+        // The window's own order first, then whatever it left out, each property once.
+        std::bitset<256> written;
+        auto writeOnce = [&](std::uint8_t opcode) {
+            auto* entry = findProperty<FormProperties>(FormPropertyTable, opcode);
+            if (!entry || written[opcode] || !entry->isStored(d.form))
+                return;
+            written[opcode] = true;
+            w.u8(opcode);
+            entry->write(w, d.form);
+        };
+        for (auto opcode : d.form.writtenOrder)
+            writeOnce(opcode);
+        for (const auto& entry : FormPropertyTable)
+            writeOnce(entry.opcode);
+    });
     w.u8(ControlsFollow);
     for (std::size_t i = 0; i < controls.size(); ++i) {
         const auto& c = controls[i];
         if (i > 0)
             w.u8(AnotherControl);
         writeRecord(w, c.id, c.name, c.kind, [&] {
-            for (const auto& entry : propertiesOf(c.kind)) {
-                if (isStored(c, entry.field))
-                    writeControlProperty(w, c, entry);
+            const ControlClass* class_ = controlClass(static_cast<std::uint8_t>(c.kind));
+            if (!class_)
+                return;
+            for (const auto& entry : class_->properties) {
+                if (entry.isStored(c)) {
+                    w.u8(entry.opcode);
+                    entry.write(w, c);
+                }
             }
         });
     }

@@ -7,10 +7,12 @@
 #include "error_or.h"
 
 #include <QImage>
+#include <QPoint>
 #include <QRect>
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace forms::wmf {
@@ -63,7 +65,37 @@ constexpr std::size_t dibRowStride(std::size_t width, int bitsPerPixel)
 std::vector<std::uint8_t> encodeDib(const QImage& image, int bitsPerPixel);
 ErrorOr<QImage> decodeDib(std::span<const std::uint8_t> dib, std::size_t baseOffset = 0);
 
-// Appends records one by one; finish() adds EOF and the two headers.
+// A colour as records store it: red, green and blue in the low three bytes, flags in the
+// top one (0x02 picks the nearest palette colour).
+constexpr std::uint32_t colourRef(QRgb rgb, std::uint8_t flags = 0)
+{
+    return static_cast<std::uint32_t>(qRed(rgb)) | static_cast<std::uint32_t>(qGreen(rgb)) << 8
+        | static_cast<std::uint32_t>(qBlue(rgb)) << 16 | static_cast<std::uint32_t>(flags) << 24;
+}
+
+// A font record's face name: a fixed field, the name cut to leave a terminating 0.
+inline constexpr std::size_t FaceNameBytes = 32;
+
+// The logical font that CREATEFONTINDIRECT stores.
+struct LogFont {
+    std::int16_t height = 0; // logical units; negative is the character height
+    std::int16_t width = 0;
+    std::int16_t escapement = 0;
+    std::int16_t orientation = 0;
+    std::int16_t weight = 400;
+    bool italic = false;
+    bool underline = false;
+    bool strikeOut = false;
+    std::uint8_t charSet = 0;
+    std::uint8_t outPrecision = 0;
+    std::uint8_t clipPrecision = 0;
+    std::uint8_t quality = 0;
+    std::uint8_t pitchAndFamily = 0;
+    std::string_view face;
+};
+
+// Appends records one by one; finish() adds EOF and the two headers. Parameters go in as
+// the records' own fields; the writer stores them in the format's order.
 class MetafileWriter {
 public:
     // A record with its parameter words as they are stored, then raw bytes (a bitmap, a
@@ -79,12 +111,32 @@ public:
     void dibStretchBlt(std::uint32_t rasterOperation, QRect source, QRect destination,
         std::span<const std::uint8_t> dib);
 
+    // Objects take the lowest free slot of the object table when created.
+    void createBrushIndirect(std::uint16_t style, std::uint32_t colour, std::uint16_t hatch = 0);
+    void createPenIndirect(std::uint16_t style, std::int16_t width, std::uint32_t colour);
+    void createFontIndirect(const LogFont&);
+    void selectObject(std::uint16_t slot);
+    void deleteObject(std::uint16_t slot);
+
+    void setTextAlign(std::uint16_t mode);
+    void setBkMode(std::uint16_t mode);
+    void setTextColor(std::uint32_t colour);
+
+    // DIBBITBLT without a bitmap: the destination takes the selected brush.
+    void patternBlt(std::uint32_t rasterOperation, QRect destination);
+    void polygon(std::span<const QPoint> points);
+    // EXTTEXTOUT without a rectangle; `advances`, when given, one per character.
+    void extTextOut(QPoint reference, std::string_view text, std::span<const std::int16_t> advances = {},
+        std::uint16_t options = 0);
+
     // The whole picture: placeable header (frame 0, 0 to width, height at 1440 units to
     // the inch, checksum), metafile header, the records and EOF.
     std::vector<std::uint8_t> finish(std::int16_t frameWidth, std::int16_t frameHeight,
         std::uint16_t objectCount = 0);
 
 private:
+    void one(std::uint16_t function, std::uint16_t value);
+
     std::vector<std::uint8_t> m_records;
     std::uint32_t m_largestRecordWords = 3; // EOF
 };

@@ -9,8 +9,11 @@ namespace forms::wmf {
 
 namespace {
 
-
 std::uint16_t word(std::int16_t value) { return static_cast<std::uint16_t>(value); }
+std::uint16_t w16(int value) { return static_cast<std::uint16_t>(value); }
+std::uint16_t low(std::uint32_t value) { return static_cast<std::uint16_t>(value); }
+std::uint16_t high(std::uint32_t value) { return static_cast<std::uint16_t>(value >> 16); }
+std::uint16_t bytePair(std::uint8_t first, std::uint8_t second) { return static_cast<std::uint16_t>(first | second << 8); }
 
 } // namespace
 
@@ -62,10 +65,9 @@ void MetafileWriter::restoreDC(std::int16_t which)
 void MetafileWriter::dibStretchBlt(std::uint32_t rasterOperation, QRect source, QRect destination,
     std::span<const std::uint8_t> dib)
 {
-    auto w16 = [](int value) { return static_cast<std::uint16_t>(value); };
     const std::array<std::uint16_t, 10> words {
-        static_cast<std::uint16_t>(rasterOperation),
-        static_cast<std::uint16_t>(rasterOperation >> 16),
+        low(rasterOperation),
+        high(rasterOperation),
         w16(source.height()),
         w16(source.width()),
         w16(source.y()),
@@ -76,6 +78,86 @@ void MetafileWriter::dibStretchBlt(std::uint32_t rasterOperation, QRect source, 
         w16(destination.x()),
     };
     record(Function::DibStretchBlt, words, dib);
+}
+
+void MetafileWriter::createBrushIndirect(std::uint16_t style, std::uint32_t colour, std::uint16_t hatch)
+{
+    const std::array<std::uint16_t, 4> words { style, low(colour), high(colour), hatch };
+    record(Function::CreateBrushIndirect, words);
+}
+
+void MetafileWriter::createPenIndirect(std::uint16_t style, std::int16_t width, std::uint32_t colour)
+{
+    // The width is a point whose y is unused.
+    const std::array<std::uint16_t, 5> words { style, word(width), 0, low(colour), high(colour) };
+    record(Function::CreatePenIndirect, words);
+}
+
+void MetafileWriter::createFontIndirect(const LogFont& font)
+{
+    const std::array<std::uint16_t, 9> words {
+        word(font.height), word(font.width), word(font.escapement), word(font.orientation), word(font.weight),
+        bytePair(font.italic, font.underline),
+        bytePair(font.strikeOut, font.charSet),
+        bytePair(font.outPrecision, font.clipPrecision),
+        bytePair(font.quality, font.pitchAndFamily),
+    };
+    std::array<std::uint8_t, FaceNameBytes> face {};
+    for (std::size_t i = 0; i < font.face.size() && i + 1 < face.size(); ++i)
+        face[i] = static_cast<std::uint8_t>(font.face[i]);
+    record(Function::CreateFontIndirect, words, face);
+}
+
+void MetafileWriter::selectObject(std::uint16_t slot) { one(Function::SelectObject, slot); }
+void MetafileWriter::deleteObject(std::uint16_t slot) { one(Function::DeleteObject, slot); }
+void MetafileWriter::setTextAlign(std::uint16_t mode) { one(Function::SetTextAlign, mode); }
+void MetafileWriter::setBkMode(std::uint16_t mode) { one(Function::SetBkMode, mode); }
+
+void MetafileWriter::setTextColor(std::uint32_t colour)
+{
+    const std::array<std::uint16_t, 2> words { low(colour), high(colour) };
+    record(Function::SetTextColor, words);
+}
+
+void MetafileWriter::patternBlt(std::uint32_t rasterOperation, QRect destination)
+{
+    // The 12-word form: raster operation, source y and x, a reserved word, destination.
+    const std::array<std::uint16_t, 9> words {
+        low(rasterOperation), high(rasterOperation),
+        0, 0, 0,
+        w16(destination.height()), w16(destination.width()), w16(destination.y()), w16(destination.x()),
+    };
+    record(Function::DibBitBlt, words);
+}
+
+void MetafileWriter::polygon(std::span<const QPoint> points)
+{
+    std::vector<std::uint16_t> words { w16(static_cast<int>(points.size())) };
+    for (QPoint p : points) {
+        words.push_back(w16(p.x()));
+        words.push_back(w16(p.y()));
+    }
+    record(Function::Polygon, words);
+}
+
+void MetafileWriter::extTextOut(QPoint reference, std::string_view text, std::span<const std::int16_t> advances,
+    std::uint16_t options)
+{
+    const std::array<std::uint16_t, 4> words { w16(reference.y()), w16(reference.x()),
+        w16(static_cast<int>(text.size())), options };
+    ByteWriter trailing;
+    trailing.text(text);
+    if (text.size() % 2 != 0)
+        trailing.u8(0);
+    for (std::int16_t advance : advances)
+        trailing.i16le(advance);
+    record(Function::ExtTextOut, words, trailing.data());
+}
+
+void MetafileWriter::one(std::uint16_t function, std::uint16_t value)
+{
+    const std::array<std::uint16_t, 1> words { value };
+    record(function, words);
 }
 
 std::vector<std::uint8_t> MetafileWriter::finish(std::int16_t frameWidth, std::int16_t frameHeight,

@@ -1,5 +1,6 @@
 #include "card_backgrounds.h"
 
+#include "colours.h"
 #include "levels.h"
 #include "noise.h"
 
@@ -25,8 +26,7 @@ struct Colour {
 
 Colour mix(Colour a, Colour b, double t)
 {
-    t = std::clamp(t, 0.0, 1.0);
-    return { a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t };
+    return { mixChannel(a.r, b.r, t), mixChannel(a.g, b.g, t), mixChannel(a.b, b.b, t) };
 }
 
 Colour grey(double v)

@@ -1,6 +1,7 @@
 #include "cards.h"
 
 #include "card_backgrounds.h"
+#include "colours.h"
 #include "levels.h"
 #include "noise.h"
 #include "typefaces.h"
@@ -114,7 +115,7 @@ void drawSunkenEdge(QImage& image, const QRect& box, const EdgeGreys& greys)
 
 QRgb blend(QRgb under, QRgb over, double amount)
 {
-    auto mix = [&](int a, int b) { return static_cast<int>(std::lround(a + (b - a) * amount)); };
+    auto mix = [&](int a, int b) { return static_cast<int>(std::lround(mixChannel(a, b, amount))); };
     return qRgb(mix(qRed(under), qRed(over)), mix(qGreen(under), qGreen(over)), mix(qBlue(under), qBlue(over)));
 }
 
@@ -158,8 +159,7 @@ QList<QRgb> cardFivePalette()
 QImage toCardFivePalette(const QImage& rgb)
 {
     QList<QRgb> palette = cardFivePalette();
-    QImage indexed(rgb.size(), QImage::Format_Indexed8);
-    indexed.setColorTable(palette);
+    QImage indexed = indexedImage(rgb.size(), palette);
     for (int y = 0; y < rgb.height(); ++y) {
         auto* in = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
         uchar* out = indexed.scanLine(y);

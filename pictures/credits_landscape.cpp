@@ -1,5 +1,6 @@
 #include "credits_landscape.h"
 
+#include "colours.h"
 #include "noise.h"
 
 #include <QLinearGradient>
@@ -29,9 +30,8 @@ private:
 
 QColor blend(const QColor& a, const QColor& b, double t)
 {
-    t = std::clamp(t, 0.0, 1.0);
-    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
-        a.blueF() + (b.blueF() - a.blueF()) * t);
+    return QColor::fromRgbF(mixChannel(a.redF(), b.redF(), t), mixChannel(a.greenF(), b.greenF(), t),
+        mixChannel(a.blueF(), b.blueF(), t));
 }
 
 QPainterPath ellipses(std::initializer_list<QRectF> boxes)

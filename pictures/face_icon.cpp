@@ -1,7 +1,9 @@
 #include "face_icon.h"
 
+#include "colours.h"
 #include "form1_pictures.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string_view>
@@ -100,12 +102,11 @@ static_assert(designUsesKnownInks(), "every design key must name one of the inks
 
 QImage faceIconIndices()
 {
-    QImage image(forms::IconSide, forms::IconSide, QImage::Format_Indexed8);
-    QList<QRgb> table(256, qRgb(0, 0, 0));
-    for (std::size_t i = 0; i < Inks.size(); ++i)
-        table[static_cast<qsizetype>(i)] = Inks[i].colour;
+    std::array<QRgb, Inks.size()> inkColours {};
+    std::ranges::transform(Inks, inkColours.begin(), &Ink::colour);
+    QList<QRgb> table = colourTable(256, inkColours);
     table[255] = qRgb(255, 255, 255);
-    image.setColorTable(table);
+    QImage image = indexedImage(QSize(forms::IconSide, forms::IconSide), table);
     for (int y = 0; y < forms::IconSide; ++y) {
         uchar* line = image.scanLine(y);
         for (int x = 0; x < forms::IconSide; ++x) {

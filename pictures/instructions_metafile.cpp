@@ -1,20 +1,17 @@
 #include "form1_pictures.h"
 #include "instructions.h"
 
-#include "forms/byte_writer.h"
 #include "forms/metafile.h"
 
 #include <QRect>
 
 #include <array>
 #include <cstdint>
-#include <string_view>
 
 namespace pictures {
 
 namespace {
 
-using forms::wmf::Function;
 using forms::wmf::MetafileWriter;
 
 // The frame in twips and the window it shows, in the metafile's own units.
@@ -39,35 +36,21 @@ enum Slot : std::uint16_t {
 enum PenStyle : std::uint16_t { PenSolid = 0, PenNull = 5 };
 enum BrushStyle : std::uint16_t { BrushSolid = 0, BrushHollow = 1 };
 
-constexpr std::uint32_t Black = 0x000000;
-constexpr std::uint32_t White = 0xFFFFFF;
-constexpr std::uint32_t FaceColour = 0xE3E0BB; // RGB 187, 224, 227 as a COLORREF
-constexpr std::uint32_t PaletteBlack = 0x02000000;
+using forms::wmf::colourRef;
+constexpr std::uint32_t Black = colourRef(qRgb(0, 0, 0));
+constexpr std::uint32_t White = colourRef(qRgb(255, 255, 255));
+constexpr std::uint32_t FaceColour = colourRef(qRgb(187, 224, 227));
+constexpr std::uint32_t PaletteBlack = colourRef(qRgb(0, 0, 0), 0x02);
 
 constexpr std::uint16_t AlignBaselineLeft = 0x0018; // TA_BASELINE | TA_LEFT | TA_NOUPDATECP
 constexpr std::uint16_t AlignTopLeft = 0;
 constexpr std::uint16_t Transparent = 1;
 
-constexpr std::uint16_t low(std::uint32_t value) { return static_cast<std::uint16_t>(value); }
-constexpr std::uint16_t high(std::uint32_t value) { return static_cast<std::uint16_t>(value >> 16); }
-constexpr std::uint16_t word(int value) { return static_cast<std::uint16_t>(value); }
-constexpr std::uint16_t bytePair(std::uint8_t first, std::uint8_t second) { return static_cast<std::uint16_t>(first | second << 8); }
-
-struct LogFont {
-    std::int16_t height = 0;
-    std::int16_t width = 0;
-    std::int16_t weight = 0;
-    std::uint8_t outPrecision = 0;
-    std::uint8_t clipPrecision = 0;
-    std::uint8_t quality = 0;
-    std::uint8_t pitchAndFamily = 0;
-    std::string_view face;
-};
-
 // A character height of 13 units, variable pitch, Swiss family.
-constexpr LogFont OkFont { -13, 0, 400, 0, 0x40, 0, 0x22, "Tahoma" };
-constexpr LogFont SystemFontValues { 16, 7, 700, 1, 2, 2, 0x22, "System" };
-constexpr std::size_t FaceNameBytes = 32;
+constexpr forms::wmf::LogFont OkFont { .height = -13, .weight = 400, .clipPrecision = 0x40, .pitchAndFamily = 0x22,
+    .face = "Tahoma" };
+constexpr forms::wmf::LogFont SystemFontValues { .height = 16, .width = 7, .weight = 700, .outPrecision = 1,
+    .clipPrecision = 2, .quality = 2, .pitchAndFamily = 0x22, .face = "System" };
 
 // The "OK" advances in units: O then K.
 constexpr std::array<std::int16_t, 2> OkAdvances { 9, 7 };
@@ -82,77 +65,16 @@ constexpr OkBox InlineOkBox { QRect(231, 259, 40, 15), QPoint(243, 272) };
 
 class InstructionsWriter {
 public:
-    void selectObject(std::uint16_t slot) { one(Function::SelectObject, slot); }
-    void deleteObject(std::uint16_t slot) { one(Function::DeleteObject, slot); }
-    void setTextAlign(std::uint16_t mode) { one(Function::SetTextAlign, mode); }
-    void setBkMode(std::uint16_t mode) { one(Function::SetBkMode, mode); }
-
-    void setTextColor(std::uint32_t colour)
-    {
-        const std::array<std::uint16_t, 2> words { low(colour), high(colour) };
-        m_writer.record(Function::SetTextColor, words);
-    }
-
-    void createBrush(std::uint16_t style, std::uint32_t colour)
-    {
-        const std::array<std::uint16_t, 4> words { style, low(colour), high(colour), 0 };
-        m_writer.record(Function::CreateBrushIndirect, words);
-    }
-
-    void createPen(std::uint16_t style, std::int16_t width, std::uint32_t colour)
-    {
-        const std::array<std::uint16_t, 5> words { style, word(width), 0, low(colour), high(colour) };
-        m_writer.record(Function::CreatePenIndirect, words);
-    }
-
-    void createFont(const LogFont& font)
-    {
-        const std::array<std::uint16_t, 9> words {
-            word(font.height), word(font.width), 0, 0, word(font.weight),
-            bytePair(0, 0), // italic, underline
-            bytePair(0, 0), // strike out, character set ANSI
-            bytePair(font.outPrecision, font.clipPrecision),
-            bytePair(font.quality, font.pitchAndFamily),
-        };
-        std::array<std::uint8_t, FaceNameBytes> face {};
-        for (std::size_t i = 0; i < font.face.size() && i + 1 < face.size(); ++i)
-            face[i] = static_cast<std::uint8_t>(font.face[i]);
-        m_writer.record(Function::CreateFontIndirect, words, face);
-    }
-
-    void fillFace(QRect face)
-    {
-        // The 12-word form without a bitmap: the face takes the selected brush.
-        const std::array<std::uint16_t, 9> words {
-            low(forms::wmf::PatCopy), high(forms::wmf::PatCopy),
-            0, 0, 0, // source y and x, reserved
-            word(face.height()), word(face.width()), word(face.y()), word(face.x()),
-        };
-        m_writer.record(Function::DibBitBlt, words);
-    }
+    void selectObject(std::uint16_t slot) { m_writer.selectObject(slot); }
+    void deleteObject(std::uint16_t slot) { m_writer.deleteObject(slot); }
 
     void frame(QRect face)
     {
         const int right = face.x() + face.width();
         const int bottom = face.y() + face.height();
-        const std::array<std::uint16_t, 9> words {
-            4,
-            word(face.x()), word(face.y()),
-            word(face.x()), word(bottom),
-            word(right), word(bottom),
-            word(right), word(face.y()),
-        };
-        m_writer.record(Function::Polygon, words);
-    }
-
-    void textOk(QPoint at)
-    {
-        const std::array<std::uint16_t, 4> words { word(at.y()), word(at.x()), 2, 0 };
-        forms::ByteWriter trailing;
-        trailing.text("OK");
-        for (std::int16_t advance : OkAdvances)
-            trailing.i16le(advance);
-        m_writer.record(Function::ExtTextOut, words, trailing.data());
+        const std::array<QPoint, 4> corners { face.topLeft(), QPoint(face.x(), bottom), QPoint(right, bottom),
+            QPoint(right, face.y()) };
+        m_writer.polygon(corners);
     }
 
     // Face and frame of one OK box. The first instance also creates the objects that
@@ -161,22 +83,22 @@ public:
     {
         m_writer.saveDC();
         if (firstTime)
-            createBrush(BrushSolid, FaceColour);
+            m_writer.createBrushIndirect(BrushSolid, FaceColour);
         selectObject(FaceBrush);
         if (firstTime)
-            createPen(PenNull, 0, White);
+            m_writer.createPenIndirect(PenNull, 0, White);
         selectObject(NullPen);
-        fillFace(face);
+        m_writer.patternBlt(forms::wmf::PatCopy, face);
         if (firstTime)
-            createPen(PenSolid, 0, Black);
+            m_writer.createPenIndirect(PenSolid, 0, Black);
         selectObject(BlackPen);
         if (firstTime)
-            createBrush(BrushSolid, White);
+            m_writer.createBrushIndirect(BrushSolid, White);
         selectObject(WhiteBrush);
-        createPen(PenSolid, 1, Black);
+        m_writer.createPenIndirect(PenSolid, 1, Black);
         selectObject(Scratch);
         if (firstTime)
-            createBrush(BrushHollow, 0);
+            m_writer.createBrushIndirect(BrushHollow, 0);
         selectObject(HollowBrush);
         frame(face);
         selectObject(BlackPen);
@@ -188,15 +110,15 @@ public:
     // The "OK" lettering; it lies outside any saved state on purpose, as stored.
     void lettering(QPoint at, bool firstTime)
     {
-        createFont(OkFont);
+        m_writer.createFontIndirect(OkFont);
         selectObject(Scratch);
-        setTextAlign(AlignBaselineLeft);
-        setBkMode(Transparent);
-        setTextColor(PaletteBlack);
-        textOk(at);
-        setTextAlign(AlignTopLeft);
+        m_writer.setTextAlign(AlignBaselineLeft);
+        m_writer.setBkMode(Transparent);
+        m_writer.setTextColor(PaletteBlack);
+        m_writer.extTextOut(at, "OK", OkAdvances);
+        m_writer.setTextAlign(AlignTopLeft);
         if (firstTime)
-            createFont(SystemFontValues);
+            m_writer.createFontIndirect(SystemFontValues);
         selectObject(SystemFont);
         deleteObject(Scratch);
     }
@@ -218,12 +140,6 @@ public:
     MetafileWriter& writer() { return m_writer; }
 
 private:
-    void one(std::uint16_t function, std::uint16_t value)
-    {
-        const std::array<std::uint16_t, 1> words { value };
-        m_writer.record(function, words);
-    }
-
     MetafileWriter m_writer;
 };
 

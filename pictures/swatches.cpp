@@ -1,4 +1,5 @@
 #include "cards.h"
+#include "colours.h"
 
 #include <cassert>
 
@@ -10,12 +11,10 @@ QImage paintSwatch(int card)
     // A 4-bit picture: black, white, the answer colour, and black for the unused rest.
     constexpr int Entries = 16;
     constexpr int SwatchEntry = 2;
-    QList<QRgb> table(Entries, qRgb(0, 0, 0));
-    table[1] = qRgb(255, 255, 255);
-    table[SwatchEntry] = swatchColourValue(answerColour(card));
+    const QRgb used[] { qRgb(0, 0, 0), qRgb(255, 255, 255), swatchColourValue(answerColour(card)) };
+    static_assert(std::size(used) == SwatchEntry + 1);
 
-    QImage image(swatchSize(card), QImage::Format_Indexed8);
-    image.setColorTable(table);
+    QImage image = indexedImage(swatchSize(card), colourTable(Entries, used));
     image.fill(SwatchEntry);
     return image;
 }

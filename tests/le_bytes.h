@@ -1,8 +1,8 @@
 #pragma once
 
-// Little-endian fields read out of bytes the tests make or expect. Every read is
-// bounds-checked: a wrong offset throws std::out_of_range, which fails the test
-// instead of reading past the buffer.
+// Little-endian fields read out of, or written into, bytes the tests make or expect.
+// Every access is bounds-checked: a wrong offset throws std::out_of_range, which fails
+// the test instead of reaching past the buffer.
 
 #include <cstddef>
 #include <cstdint>
@@ -46,5 +46,18 @@ inline std::uint32_t u32At(std::span<const std::uint8_t> bytes, std::size_t at)
 {
     return uintAt(bytes, at, 4);
 }
+
+// Writes an unsigned field of 1 to 4 bytes into bytes a test corrupts or builds.
+inline void putUint(std::span<std::uint8_t> bytes, std::size_t at, int size, std::uint32_t value)
+{
+    if (size < 1 || size > 4)
+        throw std::out_of_range("field width " + std::to_string(size) + " is not 1 to 4 bytes");
+    require(bytes, at, static_cast<std::size_t>(size));
+    for (int i = 0; i < size; ++i)
+        bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+inline void put16(std::span<std::uint8_t> bytes, std::size_t at, std::uint16_t value) { putUint(bytes, at, 2, value); }
+inline void put32(std::span<std::uint8_t> bytes, std::size_t at, std::uint32_t value) { putUint(bytes, at, 4, value); }
 
 } // namespace le

@@ -4,6 +4,8 @@
 #include "pictures/levels.h"
 
 #include "le_bytes.h"
+#include "metafile_walker.h"
+#include "row_name.h"
 
 #include <gtest/gtest.h>
 
@@ -82,11 +84,42 @@ INSTANTIATE_TEST_SUITE_P(Cards, EveryCard, ::testing::Range(1, CardCount + 1));
 
 } // namespace
 
-TEST(CardColours, ResultsCarryTheAnswerColour)
+// What the user sees: whatever two-digit number they chose, the box beside their result
+// on the card has the colour of that card's answer swatch.
+TEST_P(EveryCard, EveryResultHasTheColourOfTheAnswerSwatch)
 {
-    for (int c = 1; c <= CardCount; ++c)
-        for (int number : Results)
-            EXPECT_EQ(boxColour(c, number), answerColour(c)) << "card " << c << " number " << number;
+    const int c = GetParam();
+    std::set<int> results; // a two-digit number less the sum of its digits, where it is on a card
+    for (int n = 10; n <= 99; ++n) {
+        const int result = n - n / 10 - n % 10;
+        EXPECT_EQ(result % 9, 0) << n;
+        if (result < NumbersPerCard)
+            results.insert(result);
+    }
+    EXPECT_EQ(results, std::set<int>(Results.begin(), Results.end()));
+
+    // Cards and swatches hold slightly different values of the six colours; a painted
+    // colour is the one whose swatch value lies nearest.
+    auto colourOf = [](QRgb painted) {
+        auto distance = [&](CardColour colour) {
+            const QRgb value = swatchColourValue(colour);
+            return std::abs(qRed(painted) - qRed(value)) + std::abs(qGreen(painted) - qGreen(value))
+                + std::abs(qBlue(painted) - qBlue(value));
+        };
+        CardColour nearest = CardColour::Red;
+        for (int i = 0; i < CardColourCount; ++i) {
+            if (distance(static_cast<CardColour>(i)) < distance(nearest))
+                nearest = static_cast<CardColour>(i);
+        }
+        return nearest;
+    };
+    const QImage swatch = paintSwatch(c);
+    const CardColour swatchColour = colourOf(pixelAt(swatch, swatch.width() / 2, swatch.height() / 2));
+    for (int number : results) {
+        EXPECT_EQ(boxColour(c, number), answerColour(c)) << "number " << number;
+        const QPoint centre = cellGeometry(c, number).fill.center();
+        EXPECT_EQ(colourOf(pixelAt(card(c), centre.x(), centre.y())), swatchColour) << "number " << number;
+    }
 }
 
 TEST(CardColours, AnswerColoursAndTheirOtherNumbers)
@@ -417,40 +450,44 @@ TEST(CardPixels, PaintingIsRepeatable)
     EXPECT_EQ(paintCard(5), card(5));
 }
 
-TEST(Swatches, OneColourThroughout)
+struct SwatchRow {
+    const char* name;
+    int card;
+    QSize size;
+    QRgb colour;
+};
+
+class Swatches : public ::testing::TestWithParam<SwatchRow> { };
+
+TEST_P(Swatches, OneColourThroughout)
 {
-    struct Row {
-        int card;
-        QSize size;
-        QRgb colour;
-    };
-    const std::vector<Row> rows = {
-        { 1, QSize(112, 48), qRgb(0, 0, 192) },
-        { 2, QSize(145, 58), qRgb(254, 0, 0) },
-        { 3, QSize(73, 21), qRgb(254, 128, 0) },
-        { 4, QSize(42, 15), qRgb(192, 0, 192) },
-        { 5, QSize(131, 58), qRgb(0, 192, 0) },
-    };
-    for (const Row& row : rows) {
-        QImage swatch = paintSwatch(row.card);
-        EXPECT_EQ(swatch.size(), row.size);
-        ASSERT_EQ(swatch.format(), QImage::Format_Indexed8);
-        QList<QRgb> expected(16, qRgb(0, 0, 0));
-        expected[1] = qRgb(255, 255, 255);
-        expected[2] = row.colour;
-        EXPECT_EQ(swatch.colorTable(), expected) << "swatch " << row.card;
-        int other = 0;
-        for (int y = 0; y < swatch.height(); ++y)
-            for (int x = 0; x < swatch.width(); ++x)
-                other += swatch.pixelIndex(x, y) != 2;
-        EXPECT_EQ(other, 0) << "swatch " << row.card;
-        // The swatch and its card's results show the same colour, a few levels apart.
-        QRgb box = cardColourValue(row.card, answerColour(row.card));
-        EXPECT_LE(std::abs(qRed(box) - qRed(row.colour)) + std::abs(qGreen(box) - qGreen(row.colour))
-                + std::abs(qBlue(box) - qBlue(row.colour)),
-            12);
-    }
+    const SwatchRow& row = GetParam();
+    QImage swatch = paintSwatch(row.card);
+    EXPECT_EQ(swatch.size(), row.size);
+    ASSERT_EQ(swatch.format(), QImage::Format_Indexed8);
+    QList<QRgb> expected(16, qRgb(0, 0, 0));
+    expected[1] = qRgb(255, 255, 255);
+    expected[2] = row.colour;
+    EXPECT_EQ(swatch.colorTable(), expected);
+    int other = 0;
+    for (int y = 0; y < swatch.height(); ++y)
+        for (int x = 0; x < swatch.width(); ++x)
+            other += swatch.pixelIndex(x, y) != 2;
+    EXPECT_EQ(other, 0);
+    // The swatch and its card's results show the same colour, a few levels apart.
+    QRgb box = cardColourValue(row.card, answerColour(row.card));
+    EXPECT_LE(std::abs(qRed(box) - qRed(row.colour)) + std::abs(qGreen(box) - qGreen(row.colour))
+            + std::abs(qBlue(box) - qBlue(row.colour)),
+        12);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cards, Swatches,
+    ::testing::Values(SwatchRow { "sm1", 1, QSize(112, 48), qRgb(0, 0, 192) },
+        SwatchRow { "sm2", 2, QSize(145, 58), qRgb(254, 0, 0) },
+        SwatchRow { "sm3", 3, QSize(73, 21), qRgb(254, 128, 0) },
+        SwatchRow { "sm4", 4, QSize(42, 15), qRgb(192, 0, 192) },
+        SwatchRow { "sm5", 5, QSize(131, 58), qRgb(0, 192, 0) }),
+    test_support::RowName {});
 
 namespace {
 
@@ -459,24 +496,18 @@ struct StretchRecord {
     std::vector<std::uint8_t> dib;
 };
 
-// Walks the records after the two headers to the stretch-blit and takes its bitmap.
+// The stretch-blit's destination and bitmap.
 StretchRecord findStretch(const std::vector<std::uint8_t>& payload)
 {
-    std::size_t at = 22 + 18;
-    while (at + 6 <= payload.size()) {
-        std::size_t bytes = std::size_t(u32At(payload, at)) * 2;
-        if (bytes < 6 || at + bytes > payload.size())
-            break;
-        if (u16At(payload, at + 4) == forms::wmf::DibStretchBlt) {
-            auto param = [&](int i) { return i16At(payload, at + 6 + 4 + 2 * i); };
-            // Stored in reverse: source height, width, y, x, then destination height, width, y, x.
-            StretchRecord record { QRect(param(7), param(6), param(5), param(4)), {} };
-            record.dib.assign(payload.begin() + at + 26, payload.begin() + at + bytes);
-            return record;
-        }
-        at += bytes;
-    }
-    return {};
+    const auto records = test_support::walkMetafile(payload);
+    const auto* stretch = test_support::findRecord(records, forms::wmf::DibStretchBlt);
+    if (!stretch)
+        return {};
+    // Raster operation, then stored in reverse: source height, width, y, x, then
+    // destination height, width, y, x; then the bitmap.
+    auto param = [&](std::size_t i) { return stretch->signedWord(2 + i); };
+    return { QRect(param(7), param(6), param(5), param(4)),
+        std::vector<std::uint8_t>(stretch->params.begin() + 20, stretch->params.end()) };
 }
 
 struct PayloadRow {
@@ -503,23 +534,25 @@ const std::vector<PayloadRow> PayloadRows = {
 
 } // namespace
 
-TEST(CardPayloads, StoredFormRoundTrips)
+class CardPayloads : public ::testing::TestWithParam<PayloadRow> { };
+
+TEST_P(CardPayloads, StoredFormRoundTrips)
 {
-    for (const PayloadRow& row : PayloadRows) {
-        SCOPED_TRACE(row.name);
-        Payload payload = row.isCard ? cardPicture(row.card) : swatchPicture(row.card);
-        ASSERT_EQ(payload.size(), row.size);
-        EXPECT_EQ(u32At(payload, 0), forms::wmf::PlaceableKey);
-        EXPECT_EQ(u16At(payload, 10), row.frame.width());
-        EXPECT_EQ(u16At(payload, 12), row.frame.height());
+    const PayloadRow& row = GetParam();
+    Payload payload = row.isCard ? cardPicture(row.card) : swatchPicture(row.card);
+    ASSERT_EQ(payload.size(), row.size);
+    EXPECT_EQ(u32At(payload, 0), forms::wmf::PlaceableKey);
+    EXPECT_EQ(u16At(payload, 10), row.frame.width());
+    EXPECT_EQ(u16At(payload, 12), row.frame.height());
 
-        StretchRecord stretch = findStretch(payload);
-        EXPECT_EQ(stretch.destination, row.destination);
-        auto decoded = forms::wmf::decodeDib(stretch.dib);
-        ASSERT_FALSE(decoded.isError()) << decoded.error().describe();
+    StretchRecord stretch = findStretch(payload);
+    EXPECT_EQ(stretch.destination, row.destination);
+    auto decoded = forms::wmf::decodeDib(stretch.dib);
+    ASSERT_FALSE(decoded.isError()) << decoded.error().describe();
 
-        QImage painted = row.isCard ? card(row.card) : paintSwatch(row.card);
-        QImage back = decoded.value().convertToFormat(QImage::Format_RGB32);
-        EXPECT_EQ(back, painted.convertToFormat(QImage::Format_RGB32));
-    }
+    QImage painted = row.isCard ? card(row.card) : paintSwatch(row.card);
+    QImage back = decoded.value().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(back, painted.convertToFormat(QImage::Format_RGB32));
 }
+
+INSTANTIATE_TEST_SUITE_P(Stored, CardPayloads, ::testing::ValuesIn(PayloadRows), test_support::RowName {});

@@ -2,11 +2,11 @@
 #include "pictures/credits_landscape.h"
 #include "pictures/form1_pictures.h"
 
-#include "forms/byte_reader.h"
 #include "forms/metafile.h"
 #include "forms/picture.h"
 
 #include "le_bytes.h"
+#include "metafile_walker.h"
 
 #include <gtest/gtest.h>
 
@@ -210,21 +210,8 @@ namespace {
 std::map<std::uint16_t, std::size_t> recordParameters(const pictures::Payload& payload)
 {
     std::map<std::uint16_t, std::size_t> found;
-    forms::ByteReader reader(payload);
-    EXPECT_FALSE(reader.skip(40).isError());
-    while (!reader.atEnd()) {
-        const std::size_t start = reader.position();
-        const auto words = reader.u32le();
-        const auto function = reader.u16le();
-        if (words.isError() || function.isError() || words.value() < 3)
-            break;
-        found[function.value()] = reader.position();
-        if (reader.skip(std::size_t(words.value()) * 2 - 6).isError())
-            break;
-        if (function.value() == forms::wmf::Eof) {
-            EXPECT_TRUE(reader.atEnd()) << "bytes after EOF at " << start;
-        }
-    }
+    for (const auto& record : test_support::walkMetafile(payload))
+        found[record.function] = record.offset + 6;
     return found;
 }
 

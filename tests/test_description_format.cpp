@@ -2,6 +2,7 @@
 #include "trick_window/form1_design.h"
 
 #include "le_bytes.h"
+#include "row_name.h"
 
 #include <gtest/gtest.h>
 
@@ -37,12 +38,6 @@ Bytes parse(std::string_view text)
         }
     }
     return out;
-}
-
-void putU32(Bytes& b, std::size_t at, std::uint32_t value)
-{
-    for (std::size_t i = 0; i < 4; ++i)
-        b.at(at + i) = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
 // Where each record stands, found by stepping over record lengths and the codes between
@@ -216,6 +211,12 @@ forms::WindowDescription everyProperty(std::span<const std::uint8_t> picture)
     return d;
 }
 
+std::span<const std::uint8_t> everyPropertyPicture()
+{
+    static const Bytes picture { 0xD7, 0xCD, 0xC6, 0x9A, 0xFF, 0x00 };
+    return picture;
+}
+
 bool pointsInto(const forms::PictureData& picture, const Bytes& block)
 {
     return picture.bytes.data() >= block.data() && picture.bytes.data() + picture.bytes.size() <= block.data() + block.size();
@@ -242,29 +243,29 @@ TEST(DescriptionFormat, RoundTripsForm1WithItsPictureSizes)
     }
 }
 
-TEST(DescriptionFormat, RoundTripsOtherDescriptions)
-{
-    Bytes picture { 0xD7, 0xCD, 0xC6, 0x9A, 0xFF, 0x00 };
-    forms::WindowDescription empty;
-    forms::WindowDescription form1WithoutPictures = trick_window::form1Design();
+struct RoundTripRow {
+    const char* name;
+    std::function<forms::WindowDescription()> description;
+};
 
-    struct Row {
-        const char* name;
-        forms::WindowDescription description;
-    };
-    std::vector<Row> rows {
-        { "no properties and no controls", empty },
-        { "Form1 without pictures", form1WithoutPictures },
-        { "every property, window in reverse opcode order", everyProperty(picture) },
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        auto block = forms::writeWindowDescription(row.description);
-        auto read = forms::readWindowDescription(block);
-        ASSERT_FALSE(read.isError()) << read.error().describe();
-        EXPECT_EQ(read.value(), row.description);
-    }
+class DescriptionRoundTrip : public ::testing::TestWithParam<RoundTripRow> { };
+
+TEST_P(DescriptionRoundTrip, ReadsBackAsWritten)
+{
+    const auto description = GetParam().description();
+    auto block = forms::writeWindowDescription(description);
+    auto read = forms::readWindowDescription(block);
+    ASSERT_FALSE(read.isError()) << read.error().describe();
+    EXPECT_EQ(read.value(), description);
 }
+
+INSTANTIATE_TEST_SUITE_P(DescriptionFormat, DescriptionRoundTrip,
+    ::testing::Values(
+        RoundTripRow { "noPropertiesAndNoControls", [] { return forms::WindowDescription {}; } },
+        RoundTripRow { "form1WithoutPictures", [] { return trick_window::form1Design(); } },
+        // The window's properties in reverse opcode order.
+        RoundTripRow { "everyProperty", [] { return everyProperty(everyPropertyPicture()); } }),
+    test_support::RowName {});
 
 TEST(DescriptionFormat, WindowPropertiesMissingFromTheWrittenOrderFollowInOpcodeOrder)
 {
@@ -308,18 +309,49 @@ TEST(DescriptionFormat, HeaderBytes)
     EXPECT_EQ(block[block.size() - 1], 0x04);
 }
 
-TEST(DescriptionFormat, RecordBytes)
-{
-    auto block = forms::writeWindowDescription(trick_window::form1Design(DummyPictures::ofFourBytes().spans()));
-    auto layout = walk(block);
+// A description block of Form1 with dummy pictures, and where its records stand. Each is
+// written once for all the tests that read it.
+struct Form1Block {
+    Bytes block;
+    Layout layout;
 
-    struct Row {
-        const char* name;
-        const char* bytes;
-    };
-    // The window's properties stand in the order they were written, not in opcode order.
-    const Row rows[] {
-        { "Form1", "6E 00 00 00 00 05 00 'Form1' 00 0D"
+    explicit Form1Block(const DummyPictures& pictures)
+        : block(forms::writeWindowDescription(trick_window::form1Design(pictures.spans())))
+        , layout(walk(block))
+    {
+    }
+
+    static const Form1Block& withFourBytePictures()
+    {
+        static const Form1Block written(DummyPictures::ofFourBytes());
+        return written;
+    }
+
+    // Payloads of the stored sizes.
+    static const Form1Block& withStoredSizes()
+    {
+        static const Form1Block written(DummyPictures::ofStoredSizes());
+        return written;
+    }
+};
+
+struct RecordBytesRow {
+    const char* name;
+    const char* bytes;
+};
+
+class RecordBytes : public ::testing::TestWithParam<RecordBytesRow> { };
+
+TEST_P(RecordBytes, AreStoredAsDesigned)
+{
+    const auto& form1 = Form1Block::withFourBytePictures();
+    EXPECT_EQ(form1.layout.bytesOf(form1.block, GetParam().name), parse(GetParam().bytes));
+}
+
+// The window's properties stand in the order they were written, not in opcode order.
+INSTANTIATE_TEST_SUITE_P(DescriptionFormat, RecordBytes,
+    ::testing::Values(
+        RecordBytesRow { "Form1", "6E 00 00 00 00 05 00 'Form1' 00 0D"
                    " 01 13 00 'Velquora - Orbenski' 00"
                    " 19 01 00"
                    " 42 00"
@@ -331,83 +363,83 @@ TEST(DescriptionFormat, RecordBytes)
                    " 40 01 00 00 00 90 01 44 42 01 00 06 'Tahoma'"
                    " 46 03"
                    " FF" },
-        { "Timer2", "21 00 00 00 16 06 00 'Timer2' 00 0B 02 00 03 88 13 00 00 07 80 16 00 00 08 90 15 00 00 FF" },
-        { "Text1", "1B 00 00 00 01 05 00 'Text1' 00 02 04 90 15 E8 17 EF 01 77 01 12 03 00 FF" },
-        { "Command3", "26 00 00 00 02 08 00 'Command3' 00 04 01 02 00 'OK' 00 04 70 08 90 15 8F 07 EF 01 09 00 11 02 00 FF" },
-        { "Label1", "47 00 00 00 13 06 00 'Label1' 00 01"
+        RecordBytesRow { "Timer2", "21 00 00 00 16 06 00 'Timer2' 00 0B 02 00 03 88 13 00 00 07 80 16 00 00 08 90 15 00 00 FF" },
+        RecordBytesRow { "Text1", "1B 00 00 00 01 05 00 'Text1' 00 02 04 90 15 E8 17 EF 01 77 01 12 03 00 FF" },
+        RecordBytesRow { "Command3", "26 00 00 00 02 08 00 'Command3' 00 04 01 02 00 'OK' 00 04 70 08 90 15 8F 07 EF 01 09 00 11 02 00 FF" },
+        RecordBytesRow { "Label1", "47 00 00 00 13 06 00 'Label1' 00 01"
                     " 01 12 00 'Can You Beleive ?\?' 00"
                     " 05 B0 13 F8 07 5F 0A 57 03"
                     " 0A 00"
                     " 12 04 00"
                     " 25 01 00 00 00 BC 02 3C 67 02 00 07 'Verdana'"
                     " FF" },
-        { "Image3", "1B 00 00 00 05 06 00 'Image3' 00 18 03 B8 1A 68 01 AF 05 EF 01 0A FF FF" },
-        { "sm1", "2B 00 00 00 10 03 00 'sm1' 00 18"
+        RecordBytesRow { "Image3", "1B 00 00 00 05 06 00 'Image3' 00 18 03 B8 1A 68 01 AF 05 EF 01 0A FF FF" },
+        RecordBytesRow { "sm1", "2B 00 00 00 10 03 00 'sm1' 00 18"
                  " 02 0C 00 00 00 6C 74 00 00 04 00 00 00 01 02 03 04"
                  " 03 B0 13 68 01 48 03 68 01"
                  " 08 00"
                  " 0A FF"
-                 " FF" },
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(layout.bytesOf(block, row.name), parse(row.bytes));
-    }
+                 " FF" }),
+    test_support::RowName {});
+
+struct RecordLengthRow {
+    const char* name;
+    std::size_t order; // 1 for the first control record
+    std::uint32_t recordLength;
+    std::uint32_t pictureBlock; // 0: no picture
+};
+
+class Form1RecordLength : public ::testing::TestWithParam<RecordLengthRow> { };
+
+TEST_P(Form1RecordLength, TakesInItsPicture)
+{
+    const auto& row = GetParam();
+    const auto& [block, layout] = Form1Block::withStoredSizes();
+    ASSERT_LT(row.order, layout.records.size());
+    const auto& record = layout.records[row.order];
+    EXPECT_EQ(record.name, row.name);
+    EXPECT_EQ(record.length, row.recordLength);
+    if (row.pictureBlock == 0)
+        return;
+    // The picture is an image's first property: opcode, block length, tag, payload length.
+    std::size_t picture = record.offset + 4 + 1 + 2 + record.name.size() + 1 + 1;
+    EXPECT_EQ(block.at(picture), 0x02);
+    EXPECT_EQ(u32At(block, picture + 1), row.pictureBlock);
+    EXPECT_EQ(u32At(block, picture + 5), 0x746Cu);
+    EXPECT_EQ(u32At(block, picture + 9), row.pictureBlock - 8);
 }
 
-TEST(DescriptionFormat, Form1RecordAndPictureLengths)
+INSTANTIATE_TEST_SUITE_P(DescriptionFormat, Form1RecordLength,
+    ::testing::Values(
+        RecordLengthRow { "Timer2", 1, 33, 0 },
+        RecordLengthRow { "Command4", 2, 41, 0 },
+        RecordLengthRow { "Timer1", 3, 33, 0 },
+        RecordLengthRow { "Text1", 4, 27, 0 },
+        RecordLengthRow { "Command3", 5, 38, 0 },
+        RecordLengthRow { "Command2", 6, 40, 0 },
+        RecordLengthRow { "Command1", 7, 39, 0 },
+        RecordLengthRow { "Image4", 8, 361274, 361242 },
+        RecordLengthRow { "Label1", 9, 71, 0 },
+        RecordLengthRow { "Image3", 10, 27, 0 },
+        RecordLengthRow { "Image2", 11, 25, 0 },
+        RecordLengthRow { "Image1", 12, 1420804, 1420772 },
+        RecordLengthRow { "sm5", 13, 4201, 4170 },
+        RecordLengthRow { "big5", 14, 357056, 357026 },
+        RecordLengthRow { "sm4", 15, 617, 586 },
+        RecordLengthRow { "big4", 16, 1062592, 1062562 },
+        RecordLengthRow { "sm3", 17, 1097, 1066 },
+        RecordLengthRow { "big3", 18, 1062592, 1062562 },
+        RecordLengthRow { "sm2", 19, 4665, 4634 },
+        RecordLengthRow { "big2", 20, 1062592, 1062562 },
+        RecordLengthRow { "sm1", 21, 2945, 2914 },
+        RecordLengthRow { "big1", 22, 658880, 658850 },
+        RecordLengthRow { "Image5", 23, 53392, 53362 }),
+    test_support::RowName {});
+
+TEST(DescriptionFormat, Form1WindowRecordAndIcon)
 {
-    auto pictures = DummyPictures::ofStoredSizes();
-    auto block = forms::writeWindowDescription(trick_window::form1Design(pictures.spans()));
-    auto layout = walk(block);
-
-    struct Row {
-        const char* name;
-        std::uint32_t recordLength;
-        std::uint32_t pictureBlock; // 0: no picture
-    };
-    const Row rows[] {
-        { "Timer2", 33, 0 },
-        { "Command4", 41, 0 },
-        { "Timer1", 33, 0 },
-        { "Text1", 27, 0 },
-        { "Command3", 38, 0 },
-        { "Command2", 40, 0 },
-        { "Command1", 39, 0 },
-        { "Image4", 361274, 361242 },
-        { "Label1", 71, 0 },
-        { "Image3", 27, 0 },
-        { "Image2", 25, 0 },
-        { "Image1", 1420804, 1420772 },
-        { "sm5", 4201, 4170 },
-        { "big5", 357056, 357026 },
-        { "sm4", 617, 586 },
-        { "big4", 1062592, 1062562 },
-        { "sm3", 1097, 1066 },
-        { "big3", 1062592, 1062562 },
-        { "sm2", 4665, 4634 },
-        { "big2", 1062592, 1062562 },
-        { "sm1", 2945, 2914 },
-        { "big1", 658880, 658850 },
-        { "Image5", 53392, 53362 },
-    };
-    ASSERT_EQ(layout.records.size(), 1 + std::size(rows));
-    for (std::size_t i = 0; i < std::size(rows); ++i) {
-        const auto& row = rows[i];
-        const auto& record = layout.records[i + 1];
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(record.name, row.name);
-        EXPECT_EQ(record.length, row.recordLength);
-        if (row.pictureBlock == 0)
-            continue;
-        // The picture is an image's first property: opcode, block length, tag, payload length.
-        std::size_t picture = record.offset + 4 + 1 + 2 + record.name.size() + 1 + 1;
-        EXPECT_EQ(block.at(picture), 0x02);
-        EXPECT_EQ(u32At(block, picture + 1), row.pictureBlock);
-        EXPECT_EQ(u32At(block, picture + 5), 0x746Cu);
-        EXPECT_EQ(u32At(block, picture + 9), row.pictureBlock - 8);
-    }
-
+    const auto& [block, layout] = Form1Block::withStoredSizes();
+    EXPECT_EQ(layout.records.size(), 1u + 23u);
     // The window's icon follows Caption, ScaleMode, WhatsThisButton and BorderStyle.
     constexpr std::size_t icon = 137;
     EXPECT_EQ(block.at(icon), 0x23);
@@ -417,10 +449,18 @@ TEST(DescriptionFormat, Form1RecordAndPictureLengths)
     EXPECT_EQ(block.at(layout.records[0].offset + layout.records[0].length), 0x01);
 }
 
-TEST(DescriptionFormat, RejectsCorruptedBlocks)
+struct CorruptBlockRow {
+    std::string name;
+    std::function<void(Bytes&)> mutate;
+    std::string message;
+    std::size_t offset;
+};
+
+// Each row spoils Form1's block (four-byte pictures) in one place.
+std::vector<CorruptBlockRow> corruptBlockRows()
 {
-    const auto good = forms::writeWindowDescription(trick_window::form1Design(DummyPictures::ofFourBytes().spans()));
-    const auto layout = walk(good);
+    const auto& good = Form1Block::withFourBytePictures().block;
+    const auto& layout = Form1Block::withFourBytePictures().layout;
     const std::size_t size = good.size();
     const std::uint32_t rest = u32At(good, 89);
     const std::size_t form = 93; // the window's record; see RecordBytes for its layout
@@ -430,87 +470,87 @@ TEST(DescriptionFormat, RejectsCorruptedBlocks)
     const std::size_t big1 = layout.at("big1");
     const std::size_t image5 = layout.at("Image5");
     auto setByte = [](std::size_t at, std::uint8_t value) { return [=](Bytes& b) { b.at(at) = value; }; };
-    auto setU32 = [](std::size_t at, std::uint32_t value) { return [=](Bytes& b) { putU32(b, at, value); }; };
+    auto setU32 = [](std::size_t at, std::uint32_t value) { return [=](Bytes& b) { le::put32(b, at, value); }; };
 
-    struct Row {
-        const char* name;
-        std::function<void(Bytes&)> mutate;
-        std::string message;
-        std::size_t offset;
-    };
-    const std::vector<Row> rows {
-        { "empty block", [](Bytes& b) { b.clear(); }, "data ends before magic", 0 },
-        { "another magic", setByte(1, 0xCD), "magic is not FF CC", 0 },
-        { "header count", setByte(2, 48), "header count 48, expected 49", 2 },
-        { "header cut short", [](Bytes& b) { b.resize(50); }, "data ends before end of header", 5 },
-        { "rest length too large", setU32(89, rest + 1),
+    return {
+        { "emptyBlock", [](Bytes& b) { b.clear(); }, "data ends before magic", 0 },
+        { "anotherMagic", setByte(1, 0xCD), "magic is not FF CC", 0 },
+        { "headerCount", setByte(2, 48), "header count 48, expected 49", 2 },
+        { "headerCutShort", [](Bytes& b) { b.resize(50); }, "data ends before end of header", 5 },
+        { "restLengthTooLarge", setU32(89, rest + 1),
             "rest length " + std::to_string(rest + 1) + ", expected " + std::to_string(rest) + " (block length - 89)", 89 },
-        { "last byte missing", [](Bytes& b) { b.pop_back(); },
+        { "lastByteMissing", [](Bytes& b) { b.pop_back(); },
             "rest length " + std::to_string(rest) + ", expected " + std::to_string(rest - 1) + " (block length - 89)", 89 },
-        { "byte after 0x04",
-            [&](Bytes& b) {
+        { "byteAfter0x04",
+            [=](Bytes& b) {
                 b.push_back(0x04);
-                putU32(b, 89, rest + 1);
+                le::put32(b, 89, rest + 1);
             },
             "data after the closing 0x04", size },
-        { "record length short of the 0xFF", setU32(form, 109), "record length 109 of Form1 ends before its 0xFF", 202 },
-        { "record length past the 0xFF", setU32(form, 111), "record length 111 of Form1 goes past its 0xFF", 203 },
-        { "record length past the block", setU32(form, 0x7FFFFFFF),
+        { "recordLengthShortOfThe0xFF", setU32(form, 109), "record length 109 of Form1 ends before its 0xFF", 202 },
+        { "recordLengthPastThe0xFF", setU32(form, 111), "record length 111 of Form1 goes past its 0xFF", 203 },
+        { "recordLengthPastTheBlock", setU32(form, 0x7FFFFFFF),
             "record length 2147483647 runs past the end of the block", form },
-        { "record length below its own size", setU32(form, 3), "record length 3 is shorter than its own 4 bytes", form },
-        { "window id", setByte(97, 1), "window record id 1, expected 0", 97 },
-        { "window name too long", setByte(98, 41), "name length 41 is over the limit of 40", 98 },
-        { "window name terminator", setByte(105, 'x'), "name Form1 does not end in a 0 byte", 105 },
-        { "window kind", setByte(106, 0x18), "window record kind 0x18, expected 0x0D (Form)", 106 },
-        { "unknown window opcode", setByte(130, 0x18), "unknown Form opcode 0x18", 130 },
-        { "window property twice", setByte(133, 0x19), "Form property 0x19 stored twice", 133 },
-        { "caption past its record", setByte(109, 1), "string of Caption runs past its record", 108 },
-        { "caption terminator", setByte(129, '!'), "string of Caption does not end in a 0 byte", 129 },
-        { "Boolean neither true nor false", setByte(134, 0x01),
+        { "recordLengthBelowItsOwnSize", setU32(form, 3), "record length 3 is shorter than its own 4 bytes", form },
+        { "windowId", setByte(97, 1), "window record id 1, expected 0", 97 },
+        { "windowNameTooLong", setByte(98, 41), "name length 41 is over the limit of 40", 98 },
+        { "windowNameTerminator", setByte(105, 'x'), "name Form1 does not end in a 0 byte", 105 },
+        { "windowKind", setByte(106, 0x18), "window record kind 0x18, expected 0x0D (Form)", 106 },
+        { "unknownWindowOpcode", setByte(130, 0x18), "unknown Form opcode 0x18", 130 },
+        { "windowPropertyTwice", setByte(133, 0x19), "Form property 0x19 stored twice", 133 },
+        { "captionPastItsRecord", setByte(109, 1), "string of Caption runs past its record", 108 },
+        { "captionTerminator", setByte(129, '!'), "string of Caption does not end in a 0 byte", 129 },
+        { "booleanNeitherTrueNorFalse", setByte(134, 0x01),
             "Boolean WhatsThisButton is 0x01, expected 0xFF or 0x00", 134 },
-        { "icon past its record", setU32(138, 1000), "picture of Icon runs past its record", 138 },
-        { "icon tag", setByte(142, 0x6D), "picture tag of Icon is not 6C 74 00 00", 142 },
-        { "icon payload length", setU32(146, 3), "picture block length 12 is not payload length 3 + 8", 138 },
-        { "icon payload length huge", setU32(146, 0xFFFFFFFC),
+        { "iconPastItsRecord", setU32(138, 1000), "picture of Icon runs past its record", 138 },
+        { "iconTag", setByte(142, 0x6D), "picture tag of Icon is not 6C 74 00 00", 142 },
+        { "iconPayloadLength", setU32(146, 3), "picture block length 12 is not payload length 3 + 8", 138 },
+        { "iconPayloadLengthHuge", setU32(146, 0xFFFFFFFC),
             "picture block length 12 is not payload length 4294967292 + 8", 138 },
-        { "font version", setByte(183, 2), "font version 2, expected 1", 183 },
-        { "font name past its record", setByte(193, 200), "data ends before font name", 194 },
-        { "no 0x01 after the window", setByte(203, 0x03), "expected 0x01 after the window's record, found 0x03", 203 },
-        { "control id 0", setByte(timer2 + 4, 0), "control id 0 of Timer2 is out of range 1 to 23", timer2 + 4 },
-        { "control id past the count", setByte(timer2 + 4, 24), "control id 24 of Timer2 is out of range 1 to 23",
+        { "fontVersion", setByte(183, 2), "font version 2, expected 1", 183 },
+        { "fontNamePastItsRecord", setByte(193, 200), "data ends before font name", 194 },
+        { "no0x01AfterTheWindow", setByte(203, 0x03), "expected 0x01 after the window's record, found 0x03", 203 },
+        { "controlId0", setByte(timer2 + 4, 0), "control id 0 of Timer2 is out of range 1 to 23", timer2 + 4 },
+        { "controlIdPastTheCount", setByte(timer2 + 4, 24), "control id 24 of Timer2 is out of range 1 to 23",
             timer2 + 4 },
-        { "unknown kind", setByte(timer2 + 14, 0x03), "unknown kind 0x03 of control Timer2", timer2 + 14 },
-        { "window kind on a control", setByte(timer2 + 14, 0x0D), "unknown kind 0x0D of control Timer2", timer2 + 14 },
-        { "unknown Timer opcode", setByte(timer2 + 15, 0x04), "unknown Timer opcode 0x04", timer2 + 15 },
-        { "unknown CommandButton opcode", setByte(command4 + 17, 0x05), "unknown CommandButton opcode 0x05",
+        { "unknownKind", setByte(timer2 + 14, 0x03), "unknown kind 0x03 of control Timer2", timer2 + 14 },
+        { "windowKindOnAControl", setByte(timer2 + 14, 0x0D), "unknown kind 0x0D of control Timer2", timer2 + 14 },
+        { "unknownTimerOpcode", setByte(timer2 + 15, 0x04), "unknown Timer opcode 0x04", timer2 + 15 },
+        { "unknownCommandButtonOpcode", setByte(command4 + 17, 0x05), "unknown CommandButton opcode 0x05",
             command4 + 17 },
-        { "control property twice", setByte(text1 + 23, 0x04), "TextBox property 0x04 stored twice", text1 + 23 },
-        { "card picture past its record", setU32(big1 + 14, 0x10000), "picture of Picture runs past its record",
+        { "controlPropertyTwice", setByte(text1 + 23, 0x04), "TextBox property 0x04 stored twice", text1 + 23 },
+        { "cardPicturePastItsRecord", setU32(big1 + 14, 0x10000), "picture of Picture runs past its record",
             big1 + 14 },
-        { "no 0x03 after a control", setByte(timer2 + 33, 0x05),
+        { "no0x03AfterAControl", setByte(timer2 + 33, 0x05),
             "expected 0x03 or 0x02 after the record of Timer2, found 0x05", timer2 + 33 },
-        { "fewer controls than the count", setByte(4, 24), "23 control records, header says 24", size - 2 },
-        { "more controls than the count", setByte(4, 22), "more control records than the header's 22", image5 - 1 },
-        { "no controls although counted", setByte(4, 0), "expected 0x02 with no controls, found 0x21", timer2 },
-        { "no 0x02 at the end", setByte(size - 2, 0x04),
+        { "fewerControlsThanTheCount", setByte(4, 24), "23 control records, header says 24", size - 2 },
+        { "moreControlsThanTheCount", setByte(4, 22), "more control records than the header's 22", image5 - 1 },
+        { "noControlsAlthoughCounted", setByte(4, 0), "expected 0x02 with no controls, found 0x21", timer2 },
+        { "no0x02AtTheEnd", setByte(size - 2, 0x04),
             "expected 0x03 or 0x02 after the record of Image5, found 0x04", size - 2 },
-        { "no 0x04 at the end", setByte(size - 1, 0x05), "expected 0x04 after 0x02, found 0x05", size - 1 },
-        { "block ends inside a record",
-            [&](Bytes& b) {
+        { "no0x04AtTheEnd", setByte(size - 1, 0x05), "expected 0x04 after 0x02, found 0x05", size - 1 },
+        { "blockEndsInsideARecord",
+            [=](Bytes& b) {
                 b.resize(image5 + 20);
-                putU32(b, 89, static_cast<std::uint32_t>(b.size() - 89));
+                le::put32(b, 89, static_cast<std::uint32_t>(b.size() - 89));
             },
             "record length " + std::to_string(u32At(good, image5)) + " runs past the end of the block", image5 },
     };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        Bytes block = good;
-        row.mutate(block);
-        auto read = forms::readWindowDescription(block);
-        ASSERT_TRUE(read.isError());
-        EXPECT_EQ(read.error().message, row.message);
-        EXPECT_EQ(read.error().offset, row.offset);
-    }
 }
+
+class CorruptBlock : public ::testing::TestWithParam<CorruptBlockRow> { };
+
+TEST_P(CorruptBlock, IsRejectedWithWhatAndWhere)
+{
+    const auto& row = GetParam();
+    Bytes block = Form1Block::withFourBytePictures().block;
+    row.mutate(block);
+    auto read = forms::readWindowDescription(block);
+    ASSERT_TRUE(read.isError());
+    EXPECT_EQ(read.error().message, row.message);
+    EXPECT_EQ(read.error().offset, row.offset);
+}
+
+INSTANTIATE_TEST_SUITE_P(DescriptionFormat, CorruptBlock, ::testing::ValuesIn(corruptBlockRows()), test_support::RowName {});
 
 } // namespace

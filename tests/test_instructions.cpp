@@ -1,11 +1,12 @@
 #include "pictures/form1_pictures.h"
 #include "pictures/instructions.h"
 
-#include "forms/byte_reader.h"
 #include "forms/metafile.h"
 #include "forms/picture.h"
 
 #include "le_bytes.h"
+#include "metafile_walker.h"
+#include "row_name.h"
 
 #include <gtest/gtest.h>
 
@@ -36,54 +37,11 @@ const QImage& bitmap()
     return image;
 }
 
-constexpr std::size_t PlaceableBytes = 22;
-constexpr std::size_t HeaderBytes = 18;
-
-struct Record {
-    std::uint16_t function = 0;
-    std::vector<std::uint8_t> bytes; // the whole record, head included
-    std::vector<std::uint8_t> params;
-
-    std::uint16_t word(std::size_t index) const { return le::u16At(params, 2 * index); }
-    std::int16_t signedWord(std::size_t index) const { return le::i16At(params, 2 * index); }
-    std::uint32_t dword(std::size_t index) const { return le::u32At(params, 2 * index); }
-};
-
-// A small walker of our own, independent of the runtime's reader.
-std::vector<Record> walk(const pictures::Payload& bytes)
-{
-    std::vector<Record> records;
-    forms::ByteReader reader(bytes);
-    EXPECT_FALSE(reader.skip(PlaceableBytes + HeaderBytes).isError());
-    while (!reader.atEnd()) {
-        auto start = reader.position();
-        auto size = reader.u32le();
-        auto function = reader.u16le();
-        if (size.isError() || function.isError() || size.value() < 3) {
-            ADD_FAILURE() << "bad record head at " << start;
-            break;
-        }
-        auto params = reader.bytes(2 * (size.value() - 3));
-        if (params.isError()) {
-            ADD_FAILURE() << params.error().describe();
-            break;
-        }
-        Record record;
-        record.function = function.value();
-        record.params.assign(params.value().begin(), params.value().end());
-        record.bytes.assign(bytes.begin() + static_cast<std::ptrdiff_t>(start),
-            bytes.begin() + static_cast<std::ptrdiff_t>(reader.position()));
-        bool last = record.function == Eof;
-        records.push_back(std::move(record));
-        if (last)
-            break;
-    }
-    return records;
-}
+using Record = test_support::MetafileRecord;
 
 const std::vector<Record>& records()
 {
-    static const std::vector<Record> all = walk(payload());
+    static const std::vector<Record> all = test_support::walkMetafile(payload());
     return all;
 }
 
@@ -623,16 +581,15 @@ QImage play(const pictures::Payload& bytes, QSize size)
 // The same picture with its second pass (records 58 to 106) left out.
 pictures::Payload firstPassOnly()
 {
-    pictures::Payload bytes(payload().begin(), payload().begin() + PlaceableBytes + HeaderBytes);
-    std::size_t words = HeaderBytes / 2;
+    pictures::Payload bytes(payload().begin(), payload().begin() + test_support::FirstRecordAt);
+    std::size_t words = test_support::MetafileHeaderBytes / 2;
     for (std::size_t i = 0; i < records().size(); ++i) {
         if (i >= 58 && i <= 106)
             continue;
         bytes.insert(bytes.end(), records()[i].bytes.begin(), records()[i].bytes.end());
         words += records()[i].bytes.size() / 2;
     }
-    for (int i = 0; i < 4; ++i)
-        bytes[PlaceableBytes + 6 + std::size_t(i)] = static_cast<std::uint8_t>(words >> (8 * i));
+    le::put32(bytes, test_support::PlaceableHeaderBytes + 6, static_cast<std::uint32_t>(words));
     return bytes;
 }
 
@@ -696,32 +653,41 @@ TEST(InstructionsPlayback, OkBoxesStretchedToImage1)
     expectOkBox(image, pixels(2533, 4549, 3350, 4945), "inline");
 }
 
-TEST(InstructionsPlayback, StripsAtRightAndBottomStayUnpainted)
+struct StripRow {
+    const char* name;
+    QSize size;
+    int rightStrip;  // whole pixels inside the two-unit strip
+    int bottomStrip;
+};
+
+class InstructionsStrips : public ::testing::TestWithParam<StripRow> { };
+
+TEST_P(InstructionsStrips, StayUnpainted)
 {
-    struct Row {
-        QSize size;
-        int rightStrip;  // whole pixels inside the two-unit strip
-        int bottomStrip;
-    };
-    for (const Row& row : { Row { QSize(410, 214), 2, 2 }, Row { QSize(545, 353), 2, 3 } }) {
-        SCOPED_TRACE(row.size.width());
-        const QImage image = play(payload(), row.size);
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = image.width() - row.rightStrip; x < image.width(); ++x)
-                ASSERT_EQ(image.pixel(x, y), Unpainted) << x << "," << y;
-        for (int y = image.height() - row.bottomStrip; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                ASSERT_EQ(image.pixel(x, y), Unpainted) << x << "," << y;
-        // Just inside the strips the bitmap is painted.
-        EXPECT_NE(image.pixel(image.width() - row.rightStrip - 2, image.height() / 2), Unpainted);
-        EXPECT_NE(image.pixel(image.width() / 2, image.height() - row.bottomStrip - 2), Unpainted);
-    }
+    const StripRow& row = GetParam();
+    const QImage image = play(payload(), row.size);
+    int painted = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = image.width() - row.rightStrip; x < image.width(); ++x)
+            painted += image.pixel(x, y) != Unpainted;
+    for (int y = image.height() - row.bottomStrip; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            painted += image.pixel(x, y) != Unpainted;
+    EXPECT_EQ(painted, 0) << "painted pixels in the strips";
+    // Just inside the strips the bitmap is painted.
+    EXPECT_NE(image.pixel(image.width() - row.rightStrip - 2, image.height() / 2), Unpainted);
+    EXPECT_NE(image.pixel(image.width() / 2, image.height() - row.bottomStrip - 2), Unpainted);
 }
+
+INSTANTIATE_TEST_SUITE_P(InstructionsPlayback, InstructionsStrips,
+    ::testing::Values(StripRow { "unitPerPixel", QSize(410, 214), 2, 2 },
+        StripRow { "enlarged", QSize(545, 353), 2, 3 }),
+    test_support::RowName {});
 
 TEST(InstructionsPlayback, PlayingOnePassShowsTheSamePicture)
 {
     const auto once = firstPassOnly();
-    ASSERT_EQ(walk(once).size(), 59u);
+    ASSERT_EQ(test_support::walkMetafile(once).size(), 59u);
     for (QSize size : { QSize(410, 214), QSize(545, 353) })
         EXPECT_EQ(play(once, size), play(payload(), size)) << size.width() << " × " << size.height();
 }

@@ -2,6 +2,7 @@
 #include "forms/picture.h"
 #include "le_bytes.h"
 #include "metafile_builder.h"
+#include "metafile_walker.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@
 #include <QPainter>
 
 #include <functional>
+#include <string>
+#include <tuple>
 
 #include <cstdint>
 #include <vector>
@@ -129,17 +132,17 @@ TEST(SimplePicture, HeadersAndRecordsAreLaidOutAsStored)
         { 4, 0x0127, { 0xFFFF } },
         { 3, 0x0000, {} },
     };
-    std::size_t at = 40;
-    for (const auto& record : records) {
+    const auto stored = test_support::walkMetafile(p);
+    ASSERT_EQ(stored.size(), records.size());
+    for (std::size_t r = 0; r < records.size(); ++r) {
+        const auto& record = records[r];
         SCOPED_TRACE(record.function);
-        ASSERT_LE(at + 6, p.size());
-        EXPECT_EQ(u32At(p, at), record.words);
-        EXPECT_EQ(u16At(p, at + 4), record.function);
+        EXPECT_EQ(stored[r].bytes.size(), record.words * 2);
+        EXPECT_EQ(stored[r].function, record.function);
         for (std::size_t i = 0; i < record.parameters.size(); ++i)
-            EXPECT_EQ(u16At(p, at + 6 + i * 2), record.parameters[i]) << "parameter " << i;
-        at += record.words * 2;
+            EXPECT_EQ(stored[r].word(i), record.parameters[i]) << "parameter " << i;
     }
-    EXPECT_EQ(at, p.size());
+    EXPECT_EQ(stored.back().offset + stored.back().bytes.size(), p.size());
     // The bitmap follows the stretch record's ten parameter words unchanged.
     EXPECT_TRUE(std::equal(dib.begin(), dib.end(), p.begin() + 40 + 8 + 10 + 10 + 6 + 6 + 20));
 }
@@ -198,19 +201,26 @@ TEST(Dib, FourBitPixelsPackHighNibbleFirst)
     EXPECT_EQ(dib[47], 0);
 }
 
-TEST(Dib, RoundTripKeepsEveryPixel)
+class DibRoundTrip : public ::testing::TestWithParam<std::tuple<int, QSize>> { };
+
+TEST_P(DibRoundTrip, KeepsEveryPixel)
 {
-    for (int bits : { 24, 8, 4 }) {
-        for (QSize size : { QSize(1, 1), QSize(5, 3), QSize(42, 15), QSize(73, 21) }) {
-            SCOPED_TRACE(testing::Message() << bits << " bits, " << size.width() << " x " << size.height());
-            const QImage source = dummyImage(size.width(), size.height(), bits);
-            auto decoded = decodeDib(encodeDib(source, bits));
-            ASSERT_FALSE(decoded.isError()) << decoded.error().describe();
-            EXPECT_EQ(decoded.value().format(), bits == 24 ? QImage::Format_BGR888 : QImage::Format_Indexed8);
-            EXPECT_EQ(decoded.value().convertToFormat(QImage::Format_RGB32), source.convertToFormat(QImage::Format_RGB32));
-        }
-    }
+    const auto [bits, size] = GetParam();
+    const QImage source = dummyImage(size.width(), size.height(), bits);
+    auto decoded = decodeDib(encodeDib(source, bits));
+    ASSERT_FALSE(decoded.isError()) << decoded.error().describe();
+    EXPECT_EQ(decoded.value().format(), bits == 24 ? QImage::Format_BGR888 : QImage::Format_Indexed8);
+    EXPECT_EQ(decoded.value().convertToFormat(QImage::Format_RGB32), source.convertToFormat(QImage::Format_RGB32));
 }
+
+INSTANTIATE_TEST_SUITE_P(Dib, DibRoundTrip,
+    ::testing::Combine(::testing::Values(24, 8, 4),
+        ::testing::Values(QSize(1, 1), QSize(5, 3), QSize(42, 15), QSize(73, 21))),
+    [](const ::testing::TestParamInfo<std::tuple<int, QSize>>& info) {
+        const QSize size = std::get<1>(info.param);
+        return std::to_string(std::get<0>(info.param)) + "bits_" + std::to_string(size.width()) + "x"
+            + std::to_string(size.height());
+    });
 
 TEST(Dib, RejectsImagesThatDoNotFitTheBitCount)
 {
@@ -224,32 +234,35 @@ TEST(Dib, RejectsImagesThatDoNotFitTheBitCount)
     EXPECT_THROW(encodeDib(outside, 4), std::invalid_argument);
 }
 
-TEST(PictureRead, SimplePictureRoundTripsAtEveryBitCount)
-{
-    for (int bits : { 24, 8, 4 }) {
-        SCOPED_TRACE(bits);
-        const QImage source = dummyImage(42, 15, bits).convertToFormat(QImage::Format_RGB32);
-        auto payload = simplePicture({ 2040, 720, QRect(392, 480, 42, 15) },
-            encodeDib(dummyImage(42, 15, bits), bits));
-        auto picture = forms::Picture::read(payload);
-        ASSERT_FALSE(picture.isError()) << picture.error().describe();
-        EXPECT_EQ(picture.value()->frameTwips(), QSize(2040, 720));
+class SimplePictureRead : public ::testing::TestWithParam<int> { };
 
-        // One logical unit to one pixel: the bitmap comes back pixel for pixel, and the
-        // window's extra unit leaves the last column and row unpainted.
-        QImage canvas(43, 16, QImage::Format_RGB32);
-        canvas.fill(Qt::magenta);
-        {
-            QPainter painter(&canvas);
-            picture.value()->paint(painter, QRectF(0, 0, 43, 16));
-        }
-        EXPECT_EQ(canvas.copy(0, 0, 42, 15), source);
-        for (int x = 0; x < 43; ++x)
-            EXPECT_EQ(canvas.pixel(x, 15), qRgb(255, 0, 255)) << "bottom strip, x " << x;
-        for (int y = 0; y < 16; ++y)
-            EXPECT_EQ(canvas.pixel(42, y), qRgb(255, 0, 255)) << "right strip, y " << y;
+TEST_P(SimplePictureRead, RoundTripsAtItsBitCount)
+{
+    const int bits = GetParam();
+    const QImage source = dummyImage(42, 15, bits).convertToFormat(QImage::Format_RGB32);
+    auto payload = simplePicture({ 2040, 720, QRect(392, 480, 42, 15) },
+        encodeDib(dummyImage(42, 15, bits), bits));
+    auto picture = forms::Picture::read(payload);
+    ASSERT_FALSE(picture.isError()) << picture.error().describe();
+    EXPECT_EQ(picture.value()->frameTwips(), QSize(2040, 720));
+
+    // One logical unit to one pixel: the bitmap comes back pixel for pixel, and the
+    // window's extra unit leaves the last column and row unpainted.
+    QImage canvas(43, 16, QImage::Format_RGB32);
+    canvas.fill(Qt::magenta);
+    {
+        QPainter painter(&canvas);
+        picture.value()->paint(painter, QRectF(0, 0, 43, 16));
     }
+    EXPECT_EQ(canvas.copy(0, 0, 42, 15), source);
+    for (int x = 0; x < 43; ++x)
+        EXPECT_EQ(canvas.pixel(x, 15), qRgb(255, 0, 255)) << "bottom strip, x " << x;
+    for (int y = 0; y < 16; ++y)
+        EXPECT_EQ(canvas.pixel(42, y), qRgb(255, 0, 255)) << "right strip, y " << y;
 }
+
+INSTANTIATE_TEST_SUITE_P(PictureRead, SimplePictureRead, ::testing::Values(24, 8, 4),
+    [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "bits"; });
 
 TEST(PictureRead, ReadsFrameInOtherUnitsAsTwips)
 {
@@ -271,17 +284,8 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-void put16(Bytes& b, std::size_t at, std::uint16_t v)
-{
-    b.at(at) = static_cast<std::uint8_t>(v);
-    b.at(at + 1) = static_cast<std::uint8_t>(v >> 8);
-}
-
-void put32(Bytes& b, std::size_t at, std::uint32_t v)
-{
-    put16(b, at, static_cast<std::uint16_t>(v));
-    put16(b, at + 2, static_cast<std::uint16_t>(v >> 16));
-}
+using le::put16;
+using le::put32;
 
 void fixChecksum(Bytes& b)
 {

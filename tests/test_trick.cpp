@@ -4,6 +4,8 @@
 #include "trick_fixture.h"
 
 #include <random>
+#include <sstream>
+#include <string>
 
 namespace {
 
@@ -12,57 +14,71 @@ struct Scenario {
     const char* state;
 };
 
-TEST(Trick, StatesAfterEachStep)
+// "Start OK +500" is named Start_OK_wait500; no steps at all, AtStart.
+std::string scenarioName(const ::testing::TestParamInfo<Scenario>& info)
 {
-    const Scenario scenarios[] = {
-        { "", "Image1 Command1 big1 |" },
-        { "Start", "Command2 Command3 big1 |" },
-        // Next and OK are hidden before Start, so clicks on them do nothing.
-        { "Next OK", "Image1 Command1 big1 |" },
-        { "Start OK", "Command2 Command3 big1 sm1 | Timer1" },
-        { "Start OK +499", "Command2 Command3 big1 sm1 | Timer1" },
-        { "Start OK +500", "Command2 Command3 big1 sm1 Label1 | Timer1" },
-        { "Start OK +500 +500", "Command2 Command3 big1 sm1 | Timer1" },
-        { "Start OK +1500", "Command2 Command3 big1 sm1 Label1 | Timer1" },
-        { "Start OK +500 Next", "Command2 Command3 big2 |" },
-        { "Start OK +1000 Next", "Command2 Command3 big2 |" },
-        { "Start OK +200 Next +5000", "Command2 Command3 big2 |" },
-        { "Start Next", "Command2 Command3 big2 |" },
-        { "Start Next Next", "Command2 Command3 big3 |" },
-        { "Start Next Next Next", "Command2 Command3 big4 |" },
-        { "Start Next Next Next Next", "Command2 Command3 big5 |" },
-        { "Start Next Next Next Next Next", "Command2 Command3 big1 |" },
-        { "Start Next OK", "Command2 Command3 big2 sm2 | Timer1" },
-        { "Start Next Next OK", "Command2 Command3 big3 sm3 | Timer1" },
-        { "Start Next Next Next OK", "Command2 Command3 big4 sm4 | Timer1" },
-        { "Start Next Next Next Next OK", "Command2 Command3 big5 sm5 | Timer1" },
-        { "Start OK Next OK", "Command2 Command3 big2 sm2 | Timer1" },
-        // OK again while blinking keeps the swatch and the message as they are.
-        { "Start OK +500 OK", "Command2 Command3 big1 sm1 Label1 | Timer1" },
-        { "Start OK +500 OK +499", "Command2 Command3 big1 sm1 Label1 | Timer1" },
-        { "Start OK +500 OK +500", "Command2 Command3 big1 sm1 | Timer1" },
-        // Credits.
-        { "Idea", "Image1 Command1 big1 Image4 | Timer2" },
-        { "Idea +4999", "Image1 Command1 big1 Image4 | Timer2" },
-        { "Idea +5000", "Image1 Command1 big1 | Timer2" },
-        { "Idea +5000 +5000", "Image1 Command1 big1 | Timer2" },
-        { "Idea +5000 Idea", "Image1 Command1 big1 Image4 | Timer2" },
-        // Turning the credits timer on again starts its count afresh.
-        { "Idea +3000 Idea +3000", "Image1 Command1 big1 Image4 | Timer2" },
-        { "Idea +3000 Idea +5000", "Image1 Command1 big1 | Timer2" },
-        { "Idea Start", "Command2 Command3 big1 Image4 | Timer2" },
-        { "Idea Start Next OK", "Command2 Command3 big2 sm2 Image4 | Timer1 Timer2" },
-        { "Start OK Idea +2500", "Command2 Command3 big1 sm1 Label1 Image4 | Timer1 Timer2" },
-        { "Start OK Idea +5000", "Command2 Command3 big1 sm1 | Timer1 Timer2" },
-    };
-    for (const auto& scenario : scenarios) {
-        SCOPED_TRACE(scenario.steps);
-        Trick trick;
-        trick.run(scenario.steps);
-        EXPECT_EQ(trick.state(), scenario.state);
-        EXPECT_TRUE(trick.errors.empty());
+    std::string name;
+    std::istringstream words(info.param.steps);
+    for (std::string word; words >> word;) {
+        if (!name.empty())
+            name += '_';
+        name += word[0] == '+' ? "wait" + word.substr(1) : word;
     }
+    return name.empty() ? "AtStart" : name;
 }
+
+class TrickStates : public ::testing::TestWithParam<Scenario> { };
+
+TEST_P(TrickStates, AfterTheSteps)
+{
+    Trick trick;
+    trick.run(GetParam().steps);
+    EXPECT_EQ(trick.state(), GetParam().state);
+    EXPECT_TRUE(trick.errors.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Trick, TrickStates,
+    ::testing::Values(
+        Scenario { "", "Image1 Command1 big1 |" },
+        Scenario { "Start", "Command2 Command3 big1 |" },
+        // Next and OK are hidden before Start, so clicks on them do nothing.
+        Scenario { "Next OK", "Image1 Command1 big1 |" },
+        Scenario { "Start OK", "Command2 Command3 big1 sm1 | Timer1" },
+        Scenario { "Start OK +499", "Command2 Command3 big1 sm1 | Timer1" },
+        Scenario { "Start OK +500", "Command2 Command3 big1 sm1 Label1 | Timer1" },
+        Scenario { "Start OK +500 +500", "Command2 Command3 big1 sm1 | Timer1" },
+        Scenario { "Start OK +1500", "Command2 Command3 big1 sm1 Label1 | Timer1" },
+        Scenario { "Start OK +500 Next", "Command2 Command3 big2 |" },
+        Scenario { "Start OK +1000 Next", "Command2 Command3 big2 |" },
+        Scenario { "Start OK +200 Next +5000", "Command2 Command3 big2 |" },
+        Scenario { "Start Next", "Command2 Command3 big2 |" },
+        Scenario { "Start Next Next", "Command2 Command3 big3 |" },
+        Scenario { "Start Next Next Next", "Command2 Command3 big4 |" },
+        Scenario { "Start Next Next Next Next", "Command2 Command3 big5 |" },
+        Scenario { "Start Next Next Next Next Next", "Command2 Command3 big1 |" },
+        Scenario { "Start Next OK", "Command2 Command3 big2 sm2 | Timer1" },
+        Scenario { "Start Next Next OK", "Command2 Command3 big3 sm3 | Timer1" },
+        Scenario { "Start Next Next Next OK", "Command2 Command3 big4 sm4 | Timer1" },
+        Scenario { "Start Next Next Next Next OK", "Command2 Command3 big5 sm5 | Timer1" },
+        Scenario { "Start OK Next OK", "Command2 Command3 big2 sm2 | Timer1" },
+        // OK again while blinking keeps the swatch and the message as they are.
+        Scenario { "Start OK +500 OK", "Command2 Command3 big1 sm1 Label1 | Timer1" },
+        Scenario { "Start OK +500 OK +499", "Command2 Command3 big1 sm1 Label1 | Timer1" },
+        Scenario { "Start OK +500 OK +500", "Command2 Command3 big1 sm1 | Timer1" },
+        // Credits.
+        Scenario { "Idea", "Image1 Command1 big1 Image4 | Timer2" },
+        Scenario { "Idea +4999", "Image1 Command1 big1 Image4 | Timer2" },
+        Scenario { "Idea +5000", "Image1 Command1 big1 | Timer2" },
+        Scenario { "Idea +5000 +5000", "Image1 Command1 big1 | Timer2" },
+        Scenario { "Idea +5000 Idea", "Image1 Command1 big1 Image4 | Timer2" },
+        // Turning the credits timer on again starts its count afresh.
+        Scenario { "Idea +3000 Idea +3000", "Image1 Command1 big1 Image4 | Timer2" },
+        Scenario { "Idea +3000 Idea +5000", "Image1 Command1 big1 | Timer2" },
+        Scenario { "Idea Start", "Command2 Command3 big1 Image4 | Timer2" },
+        Scenario { "Idea Start Next OK", "Command2 Command3 big2 sm2 Image4 | Timer1 Timer2" },
+        Scenario { "Start OK Idea +2500", "Command2 Command3 big1 sm1 Label1 Image4 | Timer1 Timer2" },
+        Scenario { "Start OK Idea +5000", "Command2 Command3 big1 sm1 | Timer1 Timer2" }),
+    scenarioName);
 
 TEST(Trick, ControlsNoProcedureTouchesKeepTheirValues)
 {
@@ -94,10 +110,8 @@ TEST(Trick, OkRevealsTheSwatchOfTheCardOnViewAllRoundTheRing)
     for (int round = 0; round < 10; ++round) {
         int card = round % 5 + 1;
         trick.run("OK");
-        for (int k = 1; k <= 5; ++k) {
-            std::string swatch = "sm" + std::to_string(k);
-            EXPECT_EQ(trick.visible(swatch.c_str()), k == card) << "card " << card << " swatch " << k;
-        }
+        for (int k = 1; k <= 5; ++k)
+            EXPECT_EQ(trick.visible(trick_window::SwatchNames[k - 1]), k == card) << "card " << card << " swatch " << k;
         trick.run("Next");
     }
 }
@@ -125,18 +139,19 @@ TEST(Trick, InvariantsHoldOverManyRandomEvents)
         }
         ASSERT_EQ(trick.visibleCards(), 1) << "event " << event;
         int swatches = 0;
-        for (int k = 1; k <= 5; ++k) {
-            std::string sm = "sm" + std::to_string(k), big = "big" + std::to_string(k);
-            if (trick.visible(sm.c_str())) {
+        for (std::size_t k = 0; k < trick_window::SwatchNames.size(); ++k) {
+            if (trick.visible(trick_window::SwatchNames[k])) {
                 ++swatches;
-                ASSERT_TRUE(trick.visible(big.c_str())) << "swatch of a card not on view, event " << event;
+                ASSERT_TRUE(trick.visible(trick_window::CardNames[k])) << "swatch of a card not on view, event " << event;
             }
         }
         ASSERT_LE(swatches, 1);
-        if (!trick.enabled("Timer1"))
+        if (!trick.enabled("Timer1")) {
             ASSERT_FALSE(trick.visible("Label1")) << "event " << event;
-        if (creditsTick && trick.form->find("Timer1")->dueAtMs != trick.form->find("Timer2")->dueAtMs)
+        }
+        if (creditsTick && trick.form->find("Timer1")->dueAtMs != trick.form->find("Timer2")->dueAtMs) {
             ASSERT_FALSE(trick.visible("Image4")) << "event " << event;
+        }
         ASSERT_EQ(trick.visible("Command1"), !started);
         ASSERT_EQ(trick.visible("Image1"), !started);
         ASSERT_EQ(trick.visible("Command2"), started);

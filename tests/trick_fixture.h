@@ -4,6 +4,7 @@
 #include "forms/form.h"
 #include "trick_window/form1.h"
 #include "trick_window/form1_design.h"
+#include "trick_window/form1_names.h"
 
 #include <gtest/gtest.h>
 
@@ -71,8 +72,10 @@ struct Trick {
     // enabled timers.
     std::string state() const
     {
-        static const char* controls[] = { "Image1", "Command1", "Command2", "Command3", "big1", "big2", "big3",
-            "big4", "big5", "sm1", "sm2", "sm3", "sm4", "sm5", "Label1", "Image4" };
+        std::vector<const char*> controls { "Image1", "Command1", "Command2", "Command3" };
+        controls.insert(controls.end(), trick_window::CardNames.begin(), trick_window::CardNames.end());
+        controls.insert(controls.end(), trick_window::SwatchNames.begin(), trick_window::SwatchNames.end());
+        controls.insert(controls.end(), { "Label1", "Image4" });
         std::string s;
         for (const char* name : controls) {
             if (visible(name))
@@ -89,7 +92,7 @@ struct Trick {
     int visibleCards() const
     {
         int n = 0;
-        for (const char* name : { "big1", "big2", "big3", "big4", "big5" })
+        for (const char* name : trick_window::CardNames)
             n += visible(name);
         return n;
     }

@@ -1,6 +1,6 @@
 #include "form1.h"
 
-#include <array>
+#include "form1_names.h"
 
 namespace trick_window {
 
@@ -11,8 +11,8 @@ using forms::Property;
 using forms::True;
 
 namespace {
-constexpr std::array<const char*, 5> cards { "big1", "big2", "big3", "big4", "big5" };
-constexpr std::array<const char*, 5> swatches { "sm1", "sm2", "sm3", "sm4", "sm5" };
+constexpr const auto& cards = CardNames;
+constexpr const auto& swatches = SwatchNames;
 }
 
 Boolean Form1::visible(const char* control)
