@@ -7,6 +7,7 @@
 #include "forms/metafile.h"
 #include "forms/picture.h"
 #include "metafile_builder.h"
+#include "row_name.h"
 
 #include <gtest/gtest.h>
 
@@ -165,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(Pens, PenStyleByWidth,
         PenRow { "dashTwoDeviceUnits", 1, 2, 100, false },
         PenRow { "dashDotDotOneUnitTenPixels", 4, 1, 10, false },
         PenRow { "solidWide", 0, 5, 100, false }),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::RowName {});
 
 // Three polygons of 8000 points: the third is past the 16384 points a paint may stroke,
 // and only its fill is drawn.
