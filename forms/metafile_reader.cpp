@@ -3,9 +3,12 @@
 #include "byte_reader.h"
 #include "metafile.h"
 
+#include <QHashFunctions>
+
 #include <algorithm>
 #include <array>
 #include <string>
+#include <unordered_map>
 
 namespace forms {
 
@@ -27,11 +30,20 @@ constexpr std::uint16_t CreateRegion = 0x06FF;
 
 constexpr std::size_t FaceNameBytes = 32;
 
+// Our largest picture has 108 records. A decoded record costs a fixed amount whatever its
+// size in the data (about 128 bytes, and a bitmap's image header a few hundred more), so
+// a run of tiny records such as SAVEDC, 6 bytes each, would cost twenty times its size;
+// this limit keeps that fixed part within 16 MiB for any picture. What a record carries
+// beyond it (points, characters, pixels) takes at most twice its bytes.
+constexpr std::size_t MaxRecords = 32768;
+
 struct Reader {
     Picture::Impl& picture;
     std::span<const std::uint8_t> payload;
-    // The source bytes of each decoded bitmap, so a bitmap drawn twice is decoded once.
+    // The source bytes of each decoded bitmap by their hash, so a bitmap drawn twice is
+    // decoded once and a new one is compared only with those of the same hash.
     std::vector<std::span<const std::uint8_t>> bitmapSources {};
+    std::unordered_multimap<std::size_t, std::size_t> bitmapsByHash {};
 
     ErrorOr<QColor> colour(ByteReader& in)
     {
@@ -45,13 +57,18 @@ struct Reader {
     {
         const std::size_t start = in.offset();
         auto bytes = TRY(in.bytes(in.remaining(), "bitmap"));
-        for (std::size_t i = 0; i < bitmapSources.size(); ++i) {
-            if (std::ranges::equal(bitmapSources[i], bytes))
-                return i;
+        const std::size_t hash = qHashBits(bytes.data(), bytes.size(), QHashSeed::globalSeed());
+        auto [first, last] = bitmapsByHash.equal_range(hash);
+        for (auto candidate = first; candidate != last; ++candidate) {
+            const auto source = bitmapSources[candidate->second];
+            picture.readWork.bitmapBytesCompared += std::min(source.size(), bytes.size());
+            if (std::ranges::equal(source, bytes))
+                return candidate->second;
         }
         QImage image = TRY(decodeDib(bytes, start));
         picture.bitmaps.push_back(std::move(image));
         bitmapSources.push_back(bytes);
+        bitmapsByHash.emplace(hash, picture.bitmaps.size() - 1);
         return picture.bitmaps.size() - 1;
     }
 
@@ -127,12 +144,12 @@ struct Reader {
             return Error { "polygon point count is negative", countOffset };
         if (!in.has(static_cast<std::size_t>(count) * 4))
             return Error { "polygon points run past the end of the record", countOffset };
-        QPolygonF points;
+        QPolygon points;
         points.reserve(count);
         for (int i = 0; i < count; ++i) {
             const std::int16_t x = TRY(in.i16le("polygon point"));
             const std::int16_t y = TRY(in.i16le("polygon point"));
-            points.append(QPointF(x, y));
+            points.append(QPoint(x, y));
         }
         picture.operations.push_back(op::Polygon { std::move(points) });
         return {};
@@ -314,10 +331,12 @@ struct Reader {
 
     ErrorOr<void> records(ByteReader& in)
     {
-        for (;;) {
+        for (std::size_t count = 0;; ++count) {
             const std::size_t start = in.offset();
             if (!in.has(RecordHeadWords * 2))
                 return Error { "metafile ends without an EOF record", start };
+            if (count == MaxRecords)
+                return Error { "metafile has more records than the limit of " + std::to_string(MaxRecords), start };
             const std::uint32_t sizeWords = TRY(in.u32le("record size"));
             const std::uint16_t function = TRY(in.u16le("record function"));
             if (sizeWords < RecordHeadWords)
@@ -333,6 +352,23 @@ struct Reader {
     }
 };
 
+// What the decoded picture holds beyond its fixed part: operations, points, characters
+// and pixels.
+std::size_t decodedBytes(const Picture::Impl& picture)
+{
+    std::size_t bytes = picture.operations.capacity() * sizeof(Operation)
+        + picture.bitmaps.capacity() * sizeof(QImage);
+    for (const QImage& image : picture.bitmaps)
+        bytes += static_cast<std::size_t>(image.sizeInBytes()) + static_cast<std::size_t>(image.colorCount()) * sizeof(QRgb);
+    for (const Operation& operation : picture.operations) {
+        if (auto polygon = std::get_if<op::Polygon>(&operation))
+            bytes += static_cast<std::size_t>(polygon->points.capacity()) * sizeof(QPoint);
+        else if (auto text = std::get_if<op::TextOut>(&operation))
+            bytes += static_cast<std::size_t>(text->text.capacity()) * sizeof(QChar) + text->advances.capacity() * sizeof(std::int16_t);
+    }
+    return bytes;
+}
+
 } // namespace
 
 ErrorOr<std::unique_ptr<Picture::Impl>> readMetafile(std::span<const std::uint8_t> payload)
@@ -343,6 +379,7 @@ ErrorOr<std::unique_ptr<Picture::Impl>> readMetafile(std::span<const std::uint8_
     TRY(reader.placeableHeader(in));
     TRY(reader.metafileHeader(in));
     TRY(reader.records(in));
+    picture->readWork.decodedBytes = decodedBytes(*picture);
     return picture;
 }
 

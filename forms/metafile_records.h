@@ -8,7 +8,7 @@
 
 #include <QColor>
 #include <QImage>
-#include <QPolygonF>
+#include <QPolygon>
 #include <QRect>
 #include <QRectF>
 #include <QString>
@@ -93,7 +93,7 @@ struct FillWithBrush {
     QRect destination;
 };
 struct Polygon {
-    QPolygonF points;
+    QPolygon points; // whole logical units: half the memory of QPolygonF
 };
 struct TextOut {
     QPointF reference;
@@ -119,6 +119,7 @@ struct Picture::Impl {
     std::uint16_t objectCount = 0; // size of the object table
     std::vector<QImage> bitmaps;   // as decodeDib gives them, each distinct bitmap once
     std::vector<wmf::Operation> operations;
+    Picture::ReadWork readWork;
 };
 
 ErrorOr<std::unique_ptr<Picture::Impl>> readMetafile(std::span<const std::uint8_t> payload);

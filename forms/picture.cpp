@@ -9,6 +9,7 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace forms {
@@ -45,6 +46,13 @@ constexpr qreal DefaultFontHeight = 16;
 // Every SAVEDC needs a record, so the stack is bounded by the data anyway; this keeps a
 // hostile picture from building a huge one on every paint.
 constexpr std::size_t MaxSavedStates = 1024;
+// Our pictures stroke 16 points a paint. A wide stroke costs Qt a few microseconds and a
+// few hundred bytes a point, and a picture is played on every repaint, so outlines past
+// this many points in one paint are left undrawn (fills still are).
+constexpr std::size_t MaxStrokedPointsPerPaint = 16384;
+// Our pictures draw 8 characters a paint, each one glyph drawn on its own at tens of
+// microseconds; characters past this many in one paint are left undrawn.
+constexpr std::size_t MaxCharactersPerPaint = 16384;
 
 struct DeviceState {
     std::uint16_t mapMode = MapModeText;
@@ -59,17 +67,35 @@ struct DeviceState {
     QColor backgroundColour = Qt::white;
 };
 
-QPen makePen(const PenObject& pen)
+bool isDashed(std::uint16_t style)
 {
-    const std::uint16_t style = pen.style & PenStyleMask;
+    return style == PenDash || style == PenDot || style == PenDashDot || style == PenDashDotDot;
+}
+
+// How wide a pen of `width` logical units is on the device under `logical`.
+qreal deviceWidth(std::int16_t width, const QTransform& logical)
+{
+    const qreal scale = std::max(std::hypot(logical.m11(), logical.m12()), std::hypot(logical.m21(), logical.m22()));
+    return std::abs(static_cast<qreal>(width)) * scale;
+}
+
+// The dashed and dotted styles hold only for pens one device unit wide or less; a wider
+// pen of those styles draws solid, as the published format has it. That also keeps
+// every dashed outline on Qt's cosmetic stroker, whose work does not grow with the
+// length of the dashes drawn off the device.
+QPen makePen(const PenObject& pen, const QTransform& logical)
+{
+    std::uint16_t style = pen.style & PenStyleMask;
     if (style == PenNull)
         return QPen(Qt::NoPen);
     QPen result(pen.colour);
-    if (pen.width == 0) {
+    if (pen.width == 0 || (isDashed(style) && deviceWidth(pen.width, logical) <= 1)) {
         result.setCosmetic(true);
         result.setWidthF(1);
     } else {
         result.setWidthF(std::abs(static_cast<int>(pen.width)));
+        if (isDashed(style))
+            style = 0;
     }
     result.setCapStyle(Qt::SquareCap);
     result.setJoinStyle(Qt::MiterJoin);
@@ -101,12 +127,13 @@ QBrush makeBrush(const BrushObject& brush)
 
 class Player {
 public:
-    Player(const Picture::Impl& picture, QPainter& painter, const QRectF& target)
+    Player(const Picture::Impl& picture, QPainter& painter, const QRectF& target, Picture::PlayWork& work)
         : m_picture(picture)
         , m_painter(painter)
         , m_target(target)
         , m_deviceTransform(painter.worldTransform())
         , m_objects(picture.objectCount)
+        , m_work(work)
     {
         m_state.windowOrigin = picture.bounds.topLeft();
         m_state.windowExtent = picture.bounds.size();
@@ -114,8 +141,10 @@ public:
 
     void play()
     {
-        for (const Operation& operation : m_picture.operations)
+        for (const Operation& operation : m_picture.operations) {
             std::visit(*this, operation);
+            ++m_work.recordsPlayed;
+        }
     }
 
     void operator()(const op::SetMapMode& o) { m_state.mapMode = o.mode; }
@@ -217,7 +246,18 @@ public:
         if (!logical || o.points.size() < 2)
             return;
         m_painter.setWorldTransform(*logical);
-        m_painter.setPen(makePen(m_state.pen));
+        QPen pen = makePen(m_state.pen, *logical);
+        if (pen.style() != Qt::NoPen) {
+            const auto points = static_cast<std::size_t>(o.points.size());
+            if (m_work.pointsStroked + points > MaxStrokedPointsPerPaint) {
+                pen = QPen(Qt::NoPen);
+            } else {
+                m_work.pointsStroked += points;
+                if (pen.style() != Qt::SolidLine)
+                    m_work.dashedPointsStroked += points;
+            }
+        }
+        m_painter.setPen(pen);
         m_painter.setBrush(makeBrush(m_state.brush));
         m_painter.drawPolygon(o.points, Qt::OddEvenFill);
     }
@@ -225,8 +265,11 @@ public:
     void operator()(const op::TextOut& o)
     {
         auto logical = logicalTransform();
-        if (!logical || o.text.isEmpty())
+        if (!logical || o.text.isEmpty() || m_work.charactersDrawn >= MaxCharactersPerPaint)
             return;
+        const qsizetype count = std::min<qsizetype>(o.text.size(),
+            static_cast<qsizetype>(MaxCharactersPerPaint - m_work.charactersDrawn));
+        m_work.charactersDrawn += static_cast<std::size_t>(count);
         const FontObject font = m_state.font.value_or(FontObject {});
 
         installFontSubstitutes();
@@ -251,9 +294,9 @@ public:
         const qreal descent = metrics.descent() * scale;
 
         std::vector<qreal> offsets;
-        offsets.reserve(static_cast<std::size_t>(o.text.size()));
+        offsets.reserve(static_cast<std::size_t>(count));
         qreal width = 0;
-        for (qsizetype i = 0; i < o.text.size(); ++i) {
+        for (qsizetype i = 0; i < count; ++i) {
             offsets.push_back(width);
             width += o.advances.empty() ? metrics.horizontalAdvance(o.text[i]) * scale
                                         : o.advances[static_cast<std::size_t>(i)];
@@ -293,7 +336,7 @@ public:
 
         m_painter.setFont(qfont);
         m_painter.setPen(m_state.textColour);
-        for (qsizetype i = 0; i < o.text.size(); ++i) {
+        for (qsizetype i = 0; i < count; ++i) {
             const QTransform glyph(scale, 0, 0, scale, left + offsets[static_cast<std::size_t>(i)], baseline);
             m_painter.setWorldTransform(glyph * *logical);
             m_painter.drawText(QPointF(0, 0), QString(o.text[i]));
@@ -330,6 +373,7 @@ private:
     DeviceState m_state;
     std::vector<DeviceState> m_saved;
     std::vector<std::optional<GraphicsObject>> m_objects;
+    Picture::PlayWork& m_work;
 };
 
 } // namespace
@@ -348,8 +392,11 @@ ErrorOr<std::shared_ptr<const Picture>> Picture::read(std::span<const std::uint8
     return std::shared_ptr<const Picture>(std::make_shared<Picture>(std::move(impl)));
 }
 
-void Picture::paint(QPainter& painter, const QRectF& target) const
+const Picture::ReadWork& Picture::readWork() const { return m_impl->readWork; }
+
+void Picture::paint(QPainter& painter, const QRectF& target, PlayWork* work) const
 {
+    PlayWork uncounted;
     if (target.isEmpty())
         return;
     painter.save();
@@ -357,7 +404,7 @@ void Picture::paint(QPainter& painter, const QRectF& target) const
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
-    Player(*m_impl, painter, target).play();
+    Player(*m_impl, painter, target, work ? *work : uncounted).play();
     painter.restore();
 }
 

@@ -4,10 +4,13 @@
 // Seeds come from the writer, not from committed files:
 //   VELQUORA_WRITE_SEEDS=corpus ./fuzz_description   (writes the seeds and exits)
 //   ./fuzz_description corpus -max_total_time=60
+// At exit it says how many inputs read as a valid description, so a run shows whether
+// it reached the write and read-back check at all.
 
 #include "forms/description_format.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -96,10 +99,20 @@ void writeSeeds(const std::filesystem::path& directory)
     save("empty", forms::WindowDescription {});
     auto full = seedWindow(picture);
     save("every-class", full);
+    // Control ids run from 1 to the number of controls.
     full.controls.resize(1);
+    full.controls[0].id = 1;
     save("one-control", full);
     full.form = {};
     save("bare-window", full);
+}
+
+std::size_t inputs = 0;
+std::size_t validInputs = 0;
+
+void reportValidInputs()
+{
+    std::fprintf(stderr, "fuzz_description: %zu of %zu inputs read as a valid description\n", validInputs, inputs);
 }
 
 } // namespace
@@ -110,14 +123,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         writeSeeds(directory);
         std::exit(0);
     }
+    std::atexit(reportValidInputs);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    ++inputs;
     auto read = forms::readWindowDescription(std::span(data, size));
     if (read.isError())
         return 0;
+    ++validInputs;
     auto rewritten = forms::writeWindowDescription(read.value());
     auto reread = forms::readWindowDescription(rewritten);
     if (reread.isError() || !(reread.value() == read.value()))

@@ -1,4 +1,5 @@
-// Reads an Embedded picture and, when it reads, plays it onto a small image.
+// Reads an Embedded picture and, when it reads, plays it onto a small image. Whatever the
+// input, reading and playing must stay within the bound the picture counts for itself.
 
 #include "forms/picture.h"
 
@@ -25,9 +26,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto picture = forms::Picture::read(std::span<const std::uint8_t>(data, size));
     if (picture.isError())
         return 0;
+    const auto& read = picture.value()->readWork();
+    if (read.decodedBytes > 4 * size + (std::size_t(64) << 20) || read.bitmapBytesCompared > size)
+        __builtin_trap();
+
     QImage canvas(64, 48, QImage::Format_ARGB32_Premultiplied);
     canvas.fill(Qt::white);
     QPainter painter(&canvas);
-    picture.value()->paint(painter, QRectF(2, 3, 57, 41));
+    forms::Picture::PlayWork played;
+    picture.value()->paint(painter, QRectF(2, 3, 57, 41), &played);
+    // Every record takes at least 6 bytes, every point 4 and every character 1.
+    if (played.recordsPlayed > size / 6 || played.pointsStroked > size / 4 || played.charactersDrawn > size)
+        __builtin_trap();
     return 0;
 }

@@ -1,6 +1,13 @@
 #!/usr/bin/env python3
 """Writes a few small pictures as a seed corpus for fuzz_picture: simple pictures at 24,
-8 and 4 bits and a vector box with a fill, a frame and text.
+8 and 4 bits and a vector box with a fill, a frame and text. With --crafted it writes
+instead the pictures built to cost as much as possible for their size (a wide dashed pen
+on a long zig-zag, many distinct bitmaps, a run of SAVEDC records), each MAX-BYTES long:
+
+    python3 fuzz/make_picture_seeds.py --crafted DIR [MAX-BYTES]
+
+With --regression it writes the smallest pictures that still showed each of those faults,
+as kept in tests/data/fuzz_picture.
 
     CC=clang CXX=clang++ CXXFLAGS=-fsanitize=fuzzer-no-link cmake -S . -B build-fuzz -G Ninja \
         -DVELQUORA_FUZZ=ON -DVELQUORA_TESTS=OFF -DVELQUORA_SANITIZE=ON
@@ -93,7 +100,99 @@ def vector_box():
     ], objects=7)
 
 
+def wide_dashed_zigzag(points):
+    """A dash-dot-dot pen 90 units wide over zig-zags that span the whole coordinate
+    range, in a window of 1 x 1 units: one polygon of up to 32767 points, then more."""
+    polygons = []
+    while points > 0:
+        count = min(points, 32767)
+        zigzag = []
+        for i in range(count):
+            zigzag += [-32768 + i * 65535 // max(1, count - 1), 32767 if i % 2 else -32768]
+        polygons.append(record(0x0324, [count] + zigzag))
+        points -= count
+    return finish([
+        record(0x0103, [8]),
+        record(0x020C, [1, 1]),
+        record(0x02FA, [4, 90, 0, 0, 0]),
+        record(0x012D, [0]),
+    ] + polygons, objects=1)
+
+
+def long_texts(characters):
+    """Text records of up to 32767 characters each, with advances, in a large font."""
+    face = b"Tahoma".ljust(32, b"\0")
+    texts = []
+    while characters > 0:
+        count = min(characters, 32767)
+        trailing = b"W" * count + (b"\0" if count % 2 else b"") + struct.pack("<h", 3) * count
+        texts.append(record(0x0A32, [10, 0, count, 0], trailing))
+        characters -= count
+    return finish([
+        record(0x0103, [8]),
+        record(0x020C, [100, 100]),
+        record(0x02FB, [-40, 0, 0, 0, 700, 0, 0, 0x4000, 0x2200], face),
+        record(0x012D, [0]),
+    ] + texts, objects=1)
+
+
+def distinct_bitmaps(count):
+    """One stretch record per 1 x 1 24-bit bitmap, each of another colour."""
+    records = []
+    for i in range(count):
+        pixel = struct.pack("<I", i & 0xFFFFFF)[:3] + b"\0"
+        bitmap = struct.pack("<IiiHHIIiiII", 40, 1, 1, 1, 24, 0, 4, 0, 0, 0, 0) + pixel
+        records.append(record(0x0B41, [0x0020, 0x00CC, 1, 1, 0, 0, 1, 1, 0, 0], bitmap))
+    return finish(records)
+
+
+def save_dcs(count):
+    return finish([record(0x001E)] * count)
+
+
+def crafted(out, max_bytes):
+    """Each crafted picture at the largest size that stays within max_bytes."""
+    overhead = len(finish([]))
+    cases = {
+        "wide-dashed-zigzag": (wide_dashed_zigzag, 4, 32767, 30 + 8),
+        "wide-dashed-zigzags": (wide_dashed_zigzag, 4, None, 30 + 8 * 40),
+        "long-texts": (long_texts, 3, None, 100 + 14 * 40),
+        "distinct-bitmaps": (distinct_bitmaps, 70, None, 0),
+        "savedc-run": (save_dcs, 6, None, 0),
+    }
+    os.makedirs(out, exist_ok=True)
+    for name, (make, unit, most, extra) in cases.items():
+        count = (max_bytes - overhead - extra) // unit
+        if most is not None:
+            count = min(count, most)
+        with open(os.path.join(out, name), "wb") as f:
+            f.write(make(count))
+
+
+def regression(out):
+    """Small enough to keep, large enough that the faults they were made for showed: 8192
+    points of wide dashes took 660 MB, and 1024 distinct bitmaps were compared with each
+    other half a million times. The SAVEDC run is one record past the limit, and the
+    text past the characters a paint may draw (a megabyte of text took 5 s to draw)."""
+    os.makedirs(out, exist_ok=True)
+    cases = {
+        "wide-dashed-zigzag": wide_dashed_zigzag(8192),
+        "distinct-bitmaps": distinct_bitmaps(1024),
+        "savedc-over-limit": save_dcs(32769),
+        "long-texts": long_texts(20000),
+    }
+    for name, data in cases.items():
+        with open(os.path.join(out, name), "wb") as f:
+            f.write(data)
+
+
 def main():
+    if len(sys.argv) > 1 and sys.argv[1] == "--regression":
+        regression(sys.argv[2])
+        return
+    if len(sys.argv) > 1 and sys.argv[1] == "--crafted":
+        crafted(sys.argv[2], int(sys.argv[3]) if len(sys.argv) > 3 else 1 << 20)
+        return
     out = sys.argv[1] if len(sys.argv) > 1 else "picture-seeds"
     os.makedirs(out, exist_ok=True)
     seeds = {
