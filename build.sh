@@ -9,7 +9,7 @@ cd "$(dirname "$0")"
 packages=(
     cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
     qt6-base-dev libgl-dev libx11-dev libgtest-dev libbenchmark-dev
-    fonts-dejavu-core
+    fonts-dejavu-core fonts-dejavu-extra
     xvfb xauth xdotool x11-utils imagemagick
     icoutils binutils-mingw-w64-x86-64 desktop-file-utils appstream
 )
@@ -27,13 +27,35 @@ install_missing() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 
+# Every configure states every option, so a folder configured by another mode (or by
+# hand) gets exactly this mode's configuration back.
 build() { # DIR [cmake options...]
     local dir=$1
     shift
-    cmake -S . -B "$dir" -G Ninja -Wno-dev "$@" >/dev/null
+    cmake -S . -B "$dir" -G Ninja -Wno-dev -DCMAKE_C_COMPILER="${CC:-gcc}" -DCMAKE_CXX_COMPILER="${CXX:-g++}" \
+        -DVELQUORA_TESTS=ON -DVELQUORA_SANITIZE=OFF -DVELQUORA_FUZZ=OFF \
+        -DVELQUORA_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
     ninja -C "$dir" -j "$jobs"
+}
+
+# An empty test run is a failure, never a pass.
+run_tests() { # DIR [ctest options...]
+    local dir=$1
+    shift
+    ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$jobs" "$@"
+}
+
+# The description block is painted at build time; every build must paint the same bytes.
+same_block() { # DIR DIR
+    local a=$1/trick_window/form1.description b=$2/trick_window/form1.description
+    if ! cmp -s "$a" "$b"; then
+        echo "The description blocks of $1 and $2 differ:" >&2
+        sha256sum "$a" "$b" >&2
+        exit 1
+    fi
+    echo "The description blocks of $1 and $2 are the same: $(sha256sum <"$a" | cut -d' ' -f1)"
 }
 
 case "${1:-}" in
@@ -45,10 +67,11 @@ run)
 test)
     install_missing
     build build
-    ctest --test-dir build --output-on-failure -j "$jobs"
+    run_tests build
     # The same suite under AddressSanitizer, UndefinedBehaviorSanitizer and leak checking.
     build build-asan -DVELQUORA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
-    ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan --output-on-failure -j "$jobs" -E '^x11\.'
+    same_block build build-asan
+    ASAN_OPTIONS=detect_leaks=1 run_tests build-asan -E '^x11\.'
     # Every reader under libFuzzer for a bounded time.
     CC=clang CXX=clang++ build build-fuzz -DVELQUORA_FUZZ=ON -DVELQUORA_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
     bash fuzz/run.sh build-fuzz "${FUZZ_SECONDS:-60}"

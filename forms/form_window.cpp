@@ -229,14 +229,20 @@ void FormWindow::scheduleNextTick()
 void FormWindow::reportRunTimeError(const RunTimeError& error)
 {
     // Reported once the event has been handled, one report at a time: errors raised
-    // while a report is open are not stacked up.
+    // while a report is open are not stacked up. The report does not block the window,
+    // so that closing the window ends the program at once even while a report is open
+    // (a modal box would swallow the close, and a timer that fails on every tick would
+    // open a new one after each dismissal).
     if (m_reportingError)
         return;
     m_reportingError = true;
     QString text = QString::fromStdString(error.what());
     QMetaObject::invokeMethod(this, [this, text] {
-        QMessageBox::critical(this, windowTitle(), text);
-        m_reportingError = false;
+        auto* report = new QMessageBox(QMessageBox::Critical, windowTitle(), text, QMessageBox::Ok, this);
+        report->setWindowModality(Qt::NonModal);
+        report->setAttribute(Qt::WA_DeleteOnClose);
+        connect(report, &QMessageBox::finished, this, [this] { m_reportingError = false; });
+        report->show();
     }, Qt::QueuedConnection);
 }
 

@@ -4,6 +4,7 @@
 #include "colours.h"
 #include "levels.h"
 #include "noise.h"
+#include "typefaces.h"
 
 #include <QFont>
 #include <QPainter>
@@ -31,9 +32,7 @@ constexpr NumberStyle SmallNumbers { 14.5, 0.92 };
 
 QFont numberFont()
 {
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setBold(true);
-    font.setPixelSize(200);
+    QFont font = typeface(Typeface::SansBold, 200);
     font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }

@@ -2,6 +2,7 @@
 
 #include "credits_landscape.h"
 #include "form1_pictures.h"
+#include "typefaces.h"
 
 #include "forms/metafile.h"
 
@@ -45,9 +46,7 @@ constexpr CreditLine CreditLines[] = {
 
 QPainterPath titleOutline()
 {
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setBold(true);
-    font.setPixelSize(40);
+    QFont font = typeface(Typeface::SansBold, 40);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 10);
     QPainterPath glyphs;
     glyphs.addText(0, 0, font, QStringLiteral("Velquora"));
@@ -97,9 +96,7 @@ void paintCreditLines(QPainter& painter)
 {
     // The condensed face keeps "E-mail :- " short enough for the addresses to start
     // near x 84 and the longest line well inside the card.
-    QFont font(QStringLiteral("DejaVu Serif Condensed"));
-    font.setBold(true);
-    font.setPixelSize(CreditsPixelSize);
+    QFont font = typeface(Typeface::SerifCondensedBold, CreditsPixelSize);
     const QFontMetricsF metrics(font);
     // Every line's ink starts at the margin, whatever the side bearing of its first letter
     // (taken from the outline: the hinted metrics round it away).

@@ -2,6 +2,7 @@
 
 #include "levels.h"
 #include "noise.h"
+#include "typefaces.h"
 
 #include <QFont>
 #include <QPainter>
@@ -52,19 +53,14 @@ void paintSatin(QImage& image)
 constexpr int ReferencePixelSize = 200;
 
 struct Lettering {
-    QString family;
-    bool bold = false;
-    bool slanted = false;
+    Typeface face;
     int capHeight = 0;
     QColor colour;
 };
 
 QFont referenceFont(const Lettering& lettering)
 {
-    QFont font(lettering.family);
-    font.setPixelSize(ReferencePixelSize);
-    font.setBold(lettering.bold);
-    font.setStyle(lettering.slanted ? QFont::StyleOblique : QFont::StyleNormal);
+    QFont font = typeface(lettering.face, ReferencePixelSize);
     font.setKerning(true);
     return font;
 }
@@ -180,11 +176,9 @@ QImage paintInstructionsBitmap()
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, true);
 
-    const QString sans = QStringLiteral("DejaVu Sans");
-    const QString serif = QStringLiteral("DejaVu Serif");
-    const Lettering title { sans, true, true, 25, Qt::black };
-    const Lettering steps { sans, false, false, 17, QColor(0xCE, 0x00, 0x00) };
-    const Lettering example { serif, false, false, 13, Qt::black };
+    const Lettering title { Typeface::SansBoldOblique, 25, Qt::black };
+    const Lettering steps { Typeface::Sans, 17, QColor(0xCE, 0x00, 0x00) };
+    const Lettering example { Typeface::Serif, 13, Qt::black };
 
     drawFitted(painter, title, 90, 329, 47, QStringLiteral("INSTRUCTIONS"));
 

@@ -5,8 +5,10 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -178,6 +180,56 @@ TEST(FormWindow, MessageIsPaintedOnlyWhileVisible)
     EXPECT_EQ(shown.pixel(message.right() - 1, message.bottom() - 1), shown.pixel(message.right() + 5, message.bottom() + 5));
     w.wait(500);
     EXPECT_EQ(darkPixels(w.grab(), message), 0);
+}
+
+} // namespace
+
+namespace {
+
+// A run-time error is reported in a box that leaves the window usable, so that closing
+// the window still ends the program; one report at a time, the next after it is closed.
+TEST(FormWindow, RunTimeErrorReportLeavesTheWindowUsableOneAtATime)
+{
+    Window w;
+    w.form().setFaultInjector([](std::string_view control, forms::Property, forms::Access) {
+        return control == "Label1" ? forms::StatusFailed : forms::StatusOk;
+    });
+    auto openReports = [&] {
+        QList<QMessageBox*> open;
+        for (auto* box : w.window().findChildren<QMessageBox*>()) {
+            if (box->isVisible())
+                open.push_back(box);
+        }
+        return open;
+    };
+    // A modal report would block the event processing below: close any and count it.
+    int modalBoxes = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            ++modalBoxes;
+            modal->close();
+        }
+    });
+    closer.start(10);
+
+    w.form().click("Command1");
+    w.form().click("Command3");
+    w.wait(500);
+    w.wait(500); // fails again before the first report is up
+    QCoreApplication::processEvents();
+    ASSERT_EQ(openReports().size(), 1);
+    QMessageBox* report = openReports().front();
+    EXPECT_EQ(modalBoxes, 0);
+    EXPECT_EQ(QGuiApplication::modalWindow(), nullptr);
+    EXPECT_TRUE(report->text().contains("Label1")) << report->text().toStdString();
+    EXPECT_TRUE(report->text().contains("Timer1_Timer")) << report->text().toStdString();
+
+    report->accept();
+    EXPECT_TRUE(openReports().isEmpty());
+    w.wait(500);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(openReports().size(), 1);
 }
 
 } // namespace

@@ -51,13 +51,23 @@ TEST(Startup, UnreadableBlockIsReportedAndEndsWithFailure)
         SCOPED_TRACE(c.what);
         std::vector<std::uint8_t> block(app::form1Block().begin(), app::form1Block().end());
         block[c.at] = c.value;
+        // The report is a modal box: a timer looks for it until it is up and closes it.
+        // Bounded: after some 500 looks any event loop still running is ended, so the
+        // test fails instead of waiting for ever.
         QString reported;
-        QTimer::singleShot(0, [&] {
+        QTimer closer;
+        int looks = 0;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                 reported = box->text();
                 box->accept();
+                closer.stop();
+            } else if (++looks == 500) {
+                closer.stop();
+                QCoreApplication::exit(-1);
             }
         });
+        closer.start(10);
         EXPECT_EQ(app::runVelquora(*qApp, block), 1);
         EXPECT_TRUE(reported.contains("description")) << reported.toStdString();
         EXPECT_TRUE(reported.contains("offset")) << reported.toStdString();

@@ -5,6 +5,8 @@ set -euo pipefail
 
 APP=${1:?path of the program}
 CLOSE_TOOL=${2:?path of velquora_close_window}
+# The program whose Form1 has no control named Label1, whose blink tick fails (velquora_without_label).
+WITHOUT_LABEL=${3:-}
 WORK=$(mktemp -d)
 APP_PID=
 XVFB_PID=
@@ -25,39 +27,42 @@ start_display() {
     # Xvfb picks a free display itself and tells us which, so tests never collide.
     local number_file="$WORK/display"
     : >"$number_file"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number_file" >"$WORK/xvfb.log" 2>&1 &
+    # A black root: a window not yet painted shows black, which no painted frame has at
+    # the bare spots the tests look at.
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -br -nolisten tcp 3>"$number_file" >"$WORK/xvfb.log" 2>&1 &
     XVFB_PID=$!
-    for _ in $(seq 100); do
-        if [ -s "$number_file" ]; then
-            export DISPLAY=":$(tr -d '[:space:]' <"$number_file")"
-            xdpyinfo >/dev/null 2>&1 && return 0
-        fi
-        sleep 0.1
-    done
-    fail "Xvfb did not start"
+    display_answers() {
+        [ -s "$number_file" ] && export DISPLAY=":$(tr -d '[:space:]' <"$number_file")" && xdpyinfo >/dev/null 2>&1
+    }
+    eventually 20 display_answers || fail "Xvfb did not start"
 }
 
 start_app() {
     "$APP" >"$WORK/app.log" 2>&1 &
     APP_PID=$!
-    for _ in $(seq 100); do
-        WINDOW=$(xdotool search --onlyvisible --name '^Velquora - Orbenski$' 2>/dev/null | head -n 1 || true)
-        [ -n "$WINDOW" ] && break
-        sleep 0.1
-    done
-    [ -n "${WINDOW:-}" ] || fail "no window titled 'Velquora - Orbenski' appeared"
-    # Let the first frame paint.
-    sleep 0.5
+    eventually 30 find_window || fail "no window titled 'Velquora - Orbenski' appeared"
     read -r ORIGIN_X ORIGIN_Y < <(xwininfo -id "$WINDOW" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x, y}')
+    # The first frame is flushed whole: once the bare client area between the buttons
+    # is painted, so is everything else.
+    eventually 10 first_frame_painted || fail "the window's first frame was never painted"
+}
+
+find_window() {
+    WINDOW=$(xdotool search --onlyvisible --name '^Velquora - Orbenski$' 2>/dev/null | head -n 1 || true)
+    [ -n "$WINDOW" ]
+}
+
+first_frame_painted() {
+    shot first && [ "$(pixel first 300 384)" != "0,0,0" ]
 }
 
 client_size() {
     xwininfo -id "$WINDOW" | awk '/^  Width/ {w=$NF} /^  Height/ {h=$NF} END {print w "x" h}'
 }
 
+# Checks after a click wait for its effect (eventually), never for a fixed time.
 click() {
     xdotool mousemove --sync $((ORIGIN_X + $1)) $((ORIGIN_Y + $2)) click 1
-    sleep 0.2
 }
 
 shot() {
@@ -93,14 +98,18 @@ same_region() {
       "$(convert "$WORK/$2.png" -crop "$5x$6+$3+$4" +repage -format '%#' info:-)" ]
 }
 
+# Closes the window as a window manager would; the program must end at once, with
+# status 0.
 close_app() {
     "$CLOSE_TOOL" "$WINDOW"
-    for _ in $(seq 50); do
-        kill -0 "$APP_PID" 2>/dev/null || { wait "$APP_PID" || true; APP_PID=; return 0; }
-        sleep 0.1
-    done
-    fail "the program did not end when its window was closed"
+    eventually 3 app_ended || fail "the program did not end within 3 s of its window being closed"
+    local status=0
+    wait "$APP_PID" || status=$?
+    APP_PID=
+    [ "$status" -eq 0 ] || fail "the program ended with status $status when its window was closed"
 }
+
+app_ended() { ! kill -0 "$APP_PID" 2>/dev/null; }
 
 # Like same_region, allowing the small differences of smoothly scaled pictures that are
 # repainted in part rather than whole.
@@ -113,14 +122,20 @@ similar_region() {
     [ "$(compare -metric AE -fuzz 12% "$a" "$b" null: 2>&1)" = "0" ]
 }
 
-# eventually SECONDS COMMAND...: retries the command every 0.1 s until it succeeds, so
-# that checks wait for the window to repaint instead of guessing how long that takes.
+# The OK button (144..273 x 368..401) stands out from the bare client area once shown.
+ok_button_shows() {
+    shot ok && ! near "$(mean_colour ok 150 372 117 25)" "$(pixel ok 300 384)" 2
+}
+
+# eventually SECONDS COMMAND...: retries the command every 0.1 s until it succeeds, for
+# at most SECONDS, so that checks wait for the window to repaint instead of guessing how
+# long that takes.
 eventually() {
-    local tries=$(($1 * 10))
+    local deadline=$((${EPOCHREALTIME/./} + $1 * 1000000))
     shift
-    for _ in $(seq "$tries"); do
+    while :; do
         "$@" && return 0
+        [ "${EPOCHREALTIME/./}" -lt "$deadline" ] || return 1
         sleep 0.1
     done
-    return 1
 }

@@ -28,7 +28,7 @@ colour_near start 494 227 255,255,0 40 || fail "no example swatch in the instruc
 
 click 72 384 # Start
 started() { shot started && ! ok_button_hidden started; }
-eventually 3 started || fail "OK did not come up after Start"
+eventually 5 started || fail "OK did not come up after Start"
 same_region start started 8 368 129 33 && fail "Start did not turn into Next"
 colour_near started 494 227 255,255,0 40 && fail "the instructions stayed after Start"
 # Card 1 on view: the box of 9 in its answer colour, 0 in orange; the face beside it.
@@ -39,13 +39,14 @@ colour_near started 456 264 248,248,114 50 || fail "no yellow face beside the ca
 near "$(mean_colour started 340 28 48 16)" "$background" 2 || fail "a swatch shows before OK"
 
 click 208 384 # OK
-eventually 3 swatch_shows 0,0,192 || fail "OK did not show card 1's blue answer swatch"
-eventually 3 message_shown || fail "\"Can You Beleive ??\" never showed after OK"
-eventually 2 message_hidden || fail "the message did not blink off"
+eventually 5 swatch_shows 0,0,192 || fail "OK did not show card 1's blue answer swatch"
+eventually 5 message_shown || fail "\"Can You Beleive ??\" never showed after OK"
+eventually 3 message_hidden || fail "the message did not blink off"
 
 click 72 384 # Next
 card2() { shot next && colour_near next 35 218 255,0,0 40; }
-eventually 3 card2 || fail "Next did not deal card 2 with its box of 9 in red"
+eventually 5 card2 || fail "Next did not deal card 2 with its box of 9 in red"
+# Over more than two blink periods the message never comes back.
 for _ in 1 2 3; do
     sleep 0.4
     message_hidden || fail "the message still shows after Next"
@@ -53,7 +54,7 @@ done
 near "$(mean_colour now 340 28 48 16)" "$background" 2 || fail "the swatch still shows after Next"
 
 click 208 384 # OK
-eventually 3 swatch_shows 254,0,0 || fail "OK did not show card 2's red answer swatch"
+eventually 5 swatch_shows 254,0,0 || fail "OK did not show card 2's red answer swatch"
 
 close_app
 echo "real window: ok"

@@ -8,6 +8,7 @@
 #include "forms/description_format.h"
 #include "forms/metafile.h"
 #include "painted_form1.h"
+#include "pictures/typefaces.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -64,7 +65,13 @@ int main(int argc, char** argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication application(argc, argv);
 
-    const auto painted = trick_window::paintForm1();
+    trick_window::PaintedForm1 painted;
+    try {
+        painted = trick_window::paintForm1();
+    } catch (const pictures::MissingTypeface& missing) {
+        std::fprintf(stderr, "cannot paint Form1's pictures: %s\n", missing.what());
+        return 1;
+    }
     const auto description = painted.description();
     const auto block = forms::writeWindowDescription(description);
 
