@@ -1,6 +1,6 @@
 #include "velquora.h"
 
-#include "forms/description_format.h"
+#include "formats/description_format.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -5,8 +5,8 @@
 // benchmark.
 
 #include "forms/clock.h"
-#include "forms/description.h"
-#include "forms/error_or.h"
+#include "formats/description.h"
+#include "base/error_or.h"
 #include "forms/form.h"
 #include "forms/form_window.h"
 #include "trick_window/form1.h"

@@ -3,7 +3,7 @@
 // showing of each card and of the credits (which makes their pixels ready), with the
 // goals they are held to.
 #include "app/velquora.h"
-#include "forms/description_format.h"
+#include "formats/description_format.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -5,8 +5,8 @@
 // values), the timers, and the delivery of events to procedures bound by name.
 
 #include "clock.h"
-#include "description.h"
-#include "error_or.h"
+#include "formats/description.h"
+#include "base/error_or.h"
 #include "picture.h"
 #include "properties.h"
 

@@ -1,7 +1,7 @@
 #include "picture.h"
 
 #include "fonts.h"
-#include "metafile_records.h"
+#include "formats/metafile_records.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -236,7 +236,7 @@ QImage reduceByArea(const QImage& image, const QRect& part, QSize size, bool mir
 class Player {
 public:
     // `opaque`, when given, gathers the device pixels that bitmaps cover.
-    Player(const Picture::Impl& picture, std::span<const QImage> bitmaps, QPainter& painter, const QRectF& target,
+    Player(const Records& picture, std::span<const QImage> bitmaps, QPainter& painter, const QRectF& target,
         Picture::PlayWork& work, QRegion* opaque = nullptr)
         : m_picture(picture)
         , m_bitmaps(bitmaps)
@@ -525,7 +525,7 @@ private:
         bool operator==(const Reduction&) const = default;
     };
 
-    const Picture::Impl& m_picture;
+    const Records& m_picture;
     std::span<const QImage> m_bitmaps;
     Reduction m_lastReduction;
     QImage m_reduced;
@@ -539,7 +539,7 @@ private:
     Picture::PlayWork& m_work;
 };
 
-std::vector<QImage> convertAll(const Picture::Impl& picture)
+std::vector<QImage> convertAll(const Records& picture)
 {
     std::vector<QImage> images;
     images.reserve(picture.bitmaps.size());
@@ -548,7 +548,7 @@ std::vector<QImage> convertAll(const Picture::Impl& picture)
     return images;
 }
 
-void play(const Picture::Impl& picture, std::span<const QImage> bitmaps, QPainter& painter, const QRectF& target,
+void play(const Records& picture, std::span<const QImage> bitmaps, QPainter& painter, const QRectF& target,
     Picture::PlayWork& work, QRegion* opaque = nullptr)
 {
     painter.save();
@@ -562,8 +562,22 @@ void play(const Picture::Impl& picture, std::span<const QImage> bitmaps, QPainte
 
 } // namespace
 
+struct Picture::Impl {
+    wmf::Records records;
+    std::shared_ptr<const void> storage; // keeps the bytes the bitmaps' rows lie in
+
+    // What painting makes and keeps: the rendering, or the converted bitmaps for plain
+    // playing.
+    mutable std::mutex lazy;
+    bool pixelsReady = false;
+    std::vector<QImage> converted; // as convertDib gives them; empty until played
+    QRectF renderedTarget;
+    qreal renderedRatio = 0;
+    Picture::Rendering rendering;
+};
+
 Picture::Picture(std::unique_ptr<Impl> impl)
-    : m_frameTwips(impl->frameTwips)
+    : m_frameTwips(impl->records.frameTwips)
     , m_impl(std::move(impl))
 {
 }
@@ -579,12 +593,13 @@ ErrorOr<std::shared_ptr<const Picture>> Picture::read(std::span<const std::uint8
 ErrorOr<std::shared_ptr<const Picture>> Picture::read(std::span<const std::uint8_t> payload,
     std::shared_ptr<const void> storage)
 {
-    auto impl = TRY(readMetafile(payload));
+    auto impl = std::make_unique<Impl>();
+    impl->records = TRY(wmf::readMetafile(payload));
     impl->storage = std::move(storage);
     return std::shared_ptr<const Picture>(std::make_shared<Picture>(std::move(impl)));
 }
 
-const Picture::ReadWork& Picture::readWork() const { return m_impl->readWork; }
+const Picture::ReadWork& Picture::readWork() const { return m_impl->records.readWork; }
 
 void Picture::paint(QPainter& painter, const QRectF& target, PlayWork* work) const
 {
@@ -594,9 +609,9 @@ void Picture::paint(QPainter& painter, const QRectF& target, PlayWork* work) con
     // Played again on every paint, so the converted bitmaps are kept.
     std::lock_guard lock(m_impl->lazy);
     if (m_impl->converted.empty())
-        m_impl->converted = convertAll(*m_impl);
+        m_impl->converted = convertAll(m_impl->records);
     m_impl->pixelsReady = true;
-    play(*m_impl, m_impl->converted, painter, target, work ? *work : uncounted);
+    play(m_impl->records, m_impl->converted, painter, target, work ? *work : uncounted);
 }
 
 Picture::Rendering Picture::rendered(const QPainter& painter, const QRectF& target) const
@@ -620,12 +635,12 @@ Picture::Rendering Picture::rendered(const QPainter& painter, const QRectF& targ
         {
             // The rendering is what repaints use, so bitmaps converted for it alone are
             // let go once it is made; another ratio converts them again.
-            const std::vector<QImage> bitmaps = impl.converted.empty() ? convertAll(impl) : impl.converted;
+            const std::vector<QImage> bitmaps = impl.converted.empty() ? convertAll(impl.records) : impl.converted;
             QPainter onImage(&image);
             onImage.translate(-pixels.topLeft());
             onImage.scale(ratio, ratio);
             PlayWork work;
-            play(impl, bitmaps, onImage, placed, work, &opaque);
+            play(impl.records, bitmaps, onImage, placed, work, &opaque);
         }
         impl.pixelsReady = true;
         image.setDevicePixelRatio(ratio);

@@ -5,7 +5,8 @@
 // time the picture is painted, and what that paint needs again is kept (the rendering,
 // or the converted bitmaps for playing the records afresh).
 
-#include "error_or.h"
+#include "base/error_or.h"
+#include "formats/metafile.h"
 
 #include <QImage>
 #include <QPointF>
@@ -27,10 +28,7 @@ public:
     // What reading and playing a picture cost, counted so that tests can hold both to the
     // size of its data: reading and playing any payload once takes at most 4 times its
     // size plus 64 MiB of memory, and work in proportion to its size.
-    struct ReadWork {
-        std::size_t decodedBytes = 0;        // operations, points, characters and colour tables held
-        std::size_t bitmapBytesCompared = 0; // while looking for bitmaps drawn twice
-    };
+    using ReadWork = wmf::ReadWork;
     struct PlayWork {
         std::size_t recordsPlayed = 0;
         std::size_t pointsStroked = 0;       // outline points handed to the stroker

@@ -7,7 +7,7 @@
 // At exit it says how many inputs read as a valid description, so a run shows whether
 // it reached the write and read-back check at all.
 
-#include "forms/description_format.h"
+#include "formats/description_format.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "forms/icon.h"
+#include "formats/icon.h"
 
 #include <cstddef>
 #include <cstdint>

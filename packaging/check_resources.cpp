@@ -3,7 +3,7 @@
 
 #include "res_reader.h"
 
-#include "forms/icon.h"
+#include "formats/icon.h"
 #include "pictures/form1_pictures.h"
 
 #include <QFile>

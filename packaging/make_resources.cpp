@@ -1,7 +1,7 @@
 // Writes the program file's resources into a directory: the icon file, a PNG of it for
 // the desktop, the raw icon image and group entry, and a resource script naming them.
 
-#include "forms/icon.h"
+#include "formats/icon.h"
 #include "pictures/form1_pictures.h"
 
 #include <QFile>

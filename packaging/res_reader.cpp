@@ -1,6 +1,6 @@
 #include "res_reader.h"
 
-#include "forms/byte_reader.h"
+#include "base/byte_reader.h"
 
 #include <algorithm>
 

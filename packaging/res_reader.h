@@ -3,7 +3,7 @@
 // A reader of compiled resource files (.res, the 32-bit layout) and of the version
 // block inside them, enough to check what the resource compiler made of our script.
 
-#include "forms/error_or.h"
+#include "base/error_or.h"
 
 #include <cstdint>
 #include <span>

@@ -1,7 +1,7 @@
 #include "cards.h"
 #include "form1_pictures.h"
 
-#include "forms/metafile.h"
+#include "formats/metafile.h"
 
 #include <array>
 #include <cassert>
@@ -34,7 +34,7 @@ constexpr std::array<StoredForm, CardCount> SwatchForms = { {
 
 Payload store(const StoredForm& form, const QImage& image)
 {
-    auto dib = forms::wmf::encodeDib(image, form.bitsPerPixel);
+    auto dib = forms::encodeDib(image, form.bitsPerPixel);
     return forms::wmf::simplePicture(form.layout, dib);
 }
 

@@ -4,7 +4,7 @@
 #include "form1_pictures.h"
 #include "typefaces.h"
 
-#include "forms/metafile.h"
+#include "formats/metafile.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -135,7 +135,7 @@ Payload creditsPicture()
     // The frame is Image4's own size in twips; the bitmap is stretched into the
     // destination, which the window extent makes one unit short of the frame.
     const forms::wmf::SimpleLayout layout { 5670, 4095, QRect(64, 35, 378, 273) };
-    return forms::wmf::simplePicture(layout, forms::wmf::encodeDib(paintCreditsBitmap(), 24));
+    return forms::wmf::simplePicture(layout, forms::encodeDib(paintCreditsBitmap(), 24));
 }
 
 } // namespace pictures

@@ -4,7 +4,7 @@
 #include "form1_pictures.h"
 #include "levels.h"
 
-#include "forms/metafile.h"
+#include "formats/metafile.h"
 
 #include <QRect>
 
@@ -87,7 +87,7 @@ QImage paintFaceBitmap()
 
 Payload facePicture()
 {
-    auto dib = forms::wmf::encodeDib(paintFaceBitmap(), 24);
+    auto dib = forms::encodeDib(paintFaceBitmap(), 24);
     return forms::wmf::simplePicture({ FrameTwips, FrameTwips, Destination }, dib);
 }
 

@@ -2,7 +2,7 @@
 
 // The surprised face at 16 × 16: the window's icon and the source of the face picture.
 
-#include "forms/icon.h"
+#include "formats/icon.h"
 
 #include <QImage>
 

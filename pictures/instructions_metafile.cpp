@@ -1,7 +1,7 @@
 #include "form1_pictures.h"
 #include "instructions.h"
 
-#include "forms/metafile.h"
+#include "formats/metafile.h"
 
 #include <QRect>
 
@@ -147,7 +147,7 @@ private:
 
 Payload instructionsPicture()
 {
-    const auto dib = forms::wmf::encodeDib(paintInstructionsBitmap(), 24);
+    const auto dib = forms::encodeDib(paintInstructionsBitmap(), 24);
 
     InstructionsWriter out;
     out.writer().setMapMode(forms::wmf::MapModeAnisotropic);

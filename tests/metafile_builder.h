@@ -4,7 +4,7 @@
 // a logical window set up front, short names for the records, and raw() for records the
 // writer would never make.
 
-#include "forms/metafile.h"
+#include "formats/metafile.h"
 
 #include <QColor>
 #include <QPoint>

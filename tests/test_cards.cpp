@@ -1,4 +1,4 @@
-#include "forms/metafile.h"
+#include "formats/metafile.h"
 #include "pictures/cards.h"
 #include "pictures/form1_pictures.h"
 #include "pictures/levels.h"
@@ -547,7 +547,7 @@ TEST_P(CardPayloads, StoredFormRoundTrips)
 
     StretchRecord stretch = findStretch(payload);
     EXPECT_EQ(stretch.destination, row.destination);
-    auto decoded = forms::wmf::decodeDib(stretch.dib);
+    auto decoded = forms::decodeDib(stretch.dib);
     ASSERT_FALSE(decoded.isError()) << decoded.error().describe();
 
     QImage painted = row.isCard ? card(row.card) : paintSwatch(row.card);

@@ -2,7 +2,7 @@
 #include "pictures/credits_landscape.h"
 #include "pictures/form1_pictures.h"
 
-#include "forms/metafile.h"
+#include "formats/metafile.h"
 #include "forms/picture.h"
 
 #include "le_bytes.h"
@@ -258,7 +258,7 @@ TEST(CreditsPicture, StoredBitmapDecodesToThePaintedOne)
     EXPECT_EQ(u16At(payload, dibStart + 14), 24);
     EXPECT_EQ(u16At(payload, dibStart + 20) | std::uint32_t(u16At(payload, dibStart + 22)) << 16, 1224u * 295);
 
-    auto decoded = forms::wmf::decodeDib(dib, dibStart);
+    auto decoded = forms::decodeDib(dib, dibStart);
     ASSERT_FALSE(decoded.isError()) << decoded.error().describe();
     EXPECT_EQ(decoded.value().convertToFormat(QImage::Format_RGB32), creditsBitmap());
 }

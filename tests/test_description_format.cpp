@@ -1,4 +1,4 @@
-#include "forms/description_format.h"
+#include "formats/description_format.h"
 #include "trick_window/form1_design.h"
 
 #include "le_bytes.h"

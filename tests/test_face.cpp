@@ -1,4 +1,4 @@
-#include "forms/metafile.h"
+#include "formats/metafile.h"
 #include "pictures/face.h"
 #include "pictures/form1_pictures.h"
 
@@ -196,7 +196,7 @@ TEST(FacePicture, PayloadHeadersAndBitmap)
     for (const Field& f : fields)
         EXPECT_EQ(le::uintAt(payload, f.at, f.size), f.value) << f.name;
 
-    auto decoded = forms::wmf::decodeDib(std::span(payload).subspan(Dib), Dib);
+    auto decoded = forms::decodeDib(std::span(payload).subspan(Dib), Dib);
     ASSERT_FALSE(decoded.isError()) << decoded.error().describe();
     EXPECT_EQ(decoded.value().convertToFormat(QImage::Format_RGB32),
         pictures::paintFaceBitmap().convertToFormat(QImage::Format_RGB32));

@@ -1,5 +1,5 @@
-#include "forms/byte_writer.h"
-#include "forms/icon.h"
+#include "base/byte_writer.h"
+#include "formats/icon.h"
 #include "pictures/face_icon.h"
 #include "pictures/form1_pictures.h"
 

@@ -1,7 +1,7 @@
 #include "pictures/form1_pictures.h"
 #include "pictures/instructions.h"
 
-#include "forms/metafile.h"
+#include "formats/metafile.h"
 #include "forms/picture.h"
 
 #include "le_bytes.h"
@@ -22,6 +22,8 @@
 #include <vector>
 
 using namespace forms::wmf;
+using forms::decodeDib;
+
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "forms/metafile.h"
+#include "formats/metafile.h"
 #include "forms/picture.h"
 #include "le_bytes.h"
 #include "metafile_builder.h"
@@ -17,6 +17,9 @@
 #include <vector>
 
 using namespace forms::wmf;
+using forms::decodeDib;
+using forms::encodeDib;
+
 using le::u16At;
 using le::u32At;
 

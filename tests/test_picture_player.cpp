@@ -1,4 +1,4 @@
-#include "forms/metafile.h"
+#include "formats/metafile.h"
 #include "forms/picture.h"
 #include "metafile_builder.h"
 
@@ -73,7 +73,7 @@ Bytes halvesPicture()
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 2; ++x)
             image.setPixel(x, y, qRgb(255, 0, 0));
-    return wmf::simplePicture({ 750, 450, QRect(10, 20, 4, 2) }, wmf::encodeDib(image, 24));
+    return wmf::simplePicture({ 750, 450, QRect(10, 20, 4, 2) }, forms::encodeDib(image, 24));
 }
 
 } // namespace
@@ -130,7 +130,7 @@ TEST(PicturePlayer, DrawsNothingOutsideTheTarget)
     writer.setWindowExt(10, 10);
     QImage red(2, 2, QImage::Format_RGB32);
     red.fill(Qt::red);
-    writer.dibStretchBlt(wmf::SrcCopy, QRect(0, 0, 2, 2), QRect(-5, -5, 20, 20), wmf::encodeDib(red, 24));
+    writer.dibStretchBlt(wmf::SrcCopy, QRect(0, 0, 2, 2), QRect(-5, -5, 20, 20), forms::encodeDib(red, 24));
     const QImage canvas = render(writer.finish(100, 100), { 40, 40 }, { 10, 10, 20, 20 }, 1, qRgb(255, 255, 255));
 
     EXPECT_EQ(inkBox(canvas, canvas.rect(), 200), QRect(10, 10, 20, 20));
@@ -429,7 +429,7 @@ TEST(PicturePlayer, StretchesAPartOfTheBitmapAndMirrors)
     const QRgb colours[] = { qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 0) };
     for (int x = 0; x < 4; ++x)
         image.setPixel(x, 0, colours[x]);
-    const auto dib = wmf::encodeDib(image, 24);
+    const auto dib = forms::encodeDib(image, 24);
 
     struct Row {
         const char* name;

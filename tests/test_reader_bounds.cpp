@@ -3,8 +3,8 @@
 // bytes compared, records played, points stroked), never by the clock, on every input a
 // fuzz run or an attacker ever found, kept in tests/data.
 
-#include "forms/description_format.h"
-#include "forms/metafile.h"
+#include "formats/description_format.h"
+#include "formats/metafile.h"
 #include "forms/picture.h"
 #include "metafile_builder.h"
 #include "row_name.h"
@@ -198,7 +198,7 @@ Bytes oneByOneBitmap(QRgb colour)
 {
     QImage pixel(1, 1, QImage::Format_RGB32);
     pixel.setPixel(0, 0, colour);
-    return forms::wmf::encodeDib(pixel, 24);
+    return forms::encodeDib(pixel, 24);
 }
 
 // 1024 stretch records, each with its own 1 x 1 bitmap: compared with each other they

@@ -3,7 +3,7 @@
 // and ends the program with a failure status.
 
 #include "app/velquora.h"
-#include "forms/description_format.h"
+#include "formats/description_format.h"
 #include "trick_window/tools/painted_form1.h"
 
 #include <QApplication>

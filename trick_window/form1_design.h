@@ -3,7 +3,7 @@
 // Form1 as designed: the window's properties and one row per control, in stored order.
 // Qt-free, so tools that write or seed descriptions can derive from the same table.
 
-#include "forms/description.h"
+#include "formats/description.h"
 #include "trick_window/form1_names.h"
 
 #include <array>

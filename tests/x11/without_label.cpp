@@ -3,7 +3,7 @@
 // close the window while a report is open.
 
 #include "app/velquora.h"
-#include "forms/description_format.h"
+#include "formats/description_format.h"
 
 #include <QApplication>
 

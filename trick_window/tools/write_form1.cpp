@@ -5,8 +5,8 @@
 //   window with every picture shrunk to a 2 x 2 bitmap, small enough for the fuzzer to
 //   keep whole.
 
-#include "forms/description_format.h"
-#include "forms/metafile.h"
+#include "formats/description_format.h"
+#include "formats/metafile.h"
 #include "painted_form1.h"
 #include "pictures/typefaces.h"
 
@@ -41,7 +41,7 @@ std::vector<std::uint8_t> windowWithSmallPictures(forms::WindowDescription descr
 {
     QImage pixels(2, 2, QImage::Format_RGB32);
     pixels.fill(Qt::gray);
-    const auto dib = forms::wmf::encodeDib(pixels, 24);
+    const auto dib = forms::encodeDib(pixels, 24);
     std::vector<std::vector<std::uint8_t>> small;
     small.reserve(description.controls.size());
     for (auto& control : description.controls) {

@@ -1,13 +1,13 @@
-#include "metafile.h"
+#include "dib.h"
 
-#include "byte_reader.h"
-#include "byte_writer.h"
+#include "base/byte_reader.h"
+#include "base/byte_writer.h"
 
 #include <cstring>
 #include <stdexcept>
 #include <string>
 
-namespace forms::wmf {
+namespace forms {
 
 namespace {
 
@@ -194,4 +194,4 @@ ErrorOr<QImage> decodeDib(std::span<const std::uint8_t> dib, std::size_t baseOff
     return image;
 }
 
-} // namespace forms::wmf
+} // namespace forms

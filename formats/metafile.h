@@ -4,7 +4,8 @@
 // metafile whose records draw device-independent bitmaps and a few vector shapes.
 // Writing is used at build time by the painters; reading and playing by the runtime.
 
-#include "error_or.h"
+#include "base/error_or.h"
+#include "dib.h"
 
 #include <QImage>
 #include <QList>
@@ -52,37 +53,11 @@ inline constexpr std::uint32_t SrcCopy = 0x00CC0020;
 inline constexpr std::uint32_t PatCopy = 0x00F00021;
 inline constexpr std::uint16_t MapModeAnisotropic = 8;
 
-// A device-independent bitmap: 40-byte information header, colour table, rows bottom-up
-// padded to four bytes. 24-bit images are written from any QImage; 8- and 4-bit ones
-// from a QImage::Format_Indexed8 image whose colour table has 256 or 16 entries.
-inline constexpr std::uint32_t DibInfoHeaderSize = 40;
-inline constexpr std::uint32_t DibCompressionNone = 0;
-// Bitmap rows, colours and masks alike, are padded to whole 32-bit words. Callers bound
-// the dimensions first, so this cannot overflow.
-constexpr std::size_t dibRowStride(std::size_t width, int bitsPerPixel)
-{
-    return (width * static_cast<std::size_t>(bitsPerPixel) + 31) / 32 * 4;
-}
-std::vector<std::uint8_t> encodeDib(const QImage& image, int bitsPerPixel);
-
-// A bitmap whose header and colour table are read and whose rows are known to be all
-// there; the rows are still the bytes it was read from.
-struct CheckedDib {
-    int width = 0;
-    int height = 0;
-    int bitCount = 0;
-    QList<QRgb> colourTable;               // the full table of an indexed bitmap
-    std::span<const std::uint8_t> rows;    // bottom-up, each padded to dibRowStride
-    std::size_t rowsOffset = 0;            // where the rows start, for errors
+// What reading a picture cost, counted so that tests can hold it to the size of its data.
+struct ReadWork {
+    std::size_t decodedBytes = 0;        // operations, points, characters and colour tables held
+    std::size_t bitmapBytesCompared = 0; // while looking for bitmaps drawn twice
 };
-// Reads and checks everything but the pixels; errors name what is wrong and where,
-// counting offsets from `baseOffset`.
-ErrorOr<CheckedDib> checkDib(std::span<const std::uint8_t> dib, std::size_t baseOffset = 0);
-// The pixels as an image: Format_BGR888 for 24 bits, Format_Indexed8 otherwise. Null
-// when the image cannot be allocated. Touches the rows for the first time.
-QImage convertDib(const CheckedDib&);
-// Both in one.
-ErrorOr<QImage> decodeDib(std::span<const std::uint8_t> dib, std::size_t baseOffset = 0);
 
 // A colour as records store it: red, green and blue in the low three bytes, flags in the
 // top one (0x02 picks the nearest palette colour).

@@ -1,6 +1,6 @@
 #include "metafile_records.h"
 
-#include "byte_reader.h"
+#include "base/byte_reader.h"
 #include "metafile.h"
 
 #include <QHashFunctions>
@@ -10,11 +10,9 @@
 #include <string>
 #include <unordered_map>
 
-namespace forms {
+namespace forms::wmf {
 
 namespace {
-
-using namespace wmf;
 
 constexpr std::size_t PlaceableHeaderBytes = 22;
 
@@ -42,7 +40,7 @@ constexpr std::size_t MaxRecords = 32768;
 constexpr std::size_t BitmapHashedBytes = 4096;
 
 struct Reader {
-    Picture::Impl& picture;
+    Records& picture;
     std::span<const std::uint8_t> payload;
     // The source bytes of each bitmap by a hash of their start, so a bitmap drawn twice
     // is converted once and a new one is compared only with one of the same hash.
@@ -360,7 +358,7 @@ struct Reader {
 
 // What the read picture holds beyond its fixed part: operations, points, characters and
 // colour tables (pixels wait for the first paint).
-std::size_t decodedBytes(const Picture::Impl& picture)
+std::size_t decodedBytes(const Records& picture)
 {
     std::size_t bytes = picture.operations.capacity() * sizeof(Operation)
         + picture.bitmaps.capacity() * sizeof(CheckedDib);
@@ -377,16 +375,16 @@ std::size_t decodedBytes(const Picture::Impl& picture)
 
 } // namespace
 
-ErrorOr<std::unique_ptr<Picture::Impl>> readMetafile(std::span<const std::uint8_t> payload)
+ErrorOr<Records> readMetafile(std::span<const std::uint8_t> payload)
 {
-    auto picture = std::make_unique<Picture::Impl>();
-    Reader reader { *picture, payload };
+    Records picture;
+    Reader reader { picture, payload };
     ByteReader in(payload);
     TRY(reader.placeableHeader(in));
     TRY(reader.metafileHeader(in));
     TRY(reader.records(in));
-    picture->readWork.decodedBytes = decodedBytes(*picture);
+    picture.readWork.decodedBytes = decodedBytes(picture);
     return picture;
 }
 
-} // namespace forms
+} // namespace forms::wmf

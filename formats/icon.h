@@ -5,7 +5,7 @@
 // The writer makes the one kind the window uses (16 × 16, 8 bits); the reader takes
 // any uncompressed 1, 4, 8, 24 or 32 bit image and decodes the first one.
 
-#include "error_or.h"
+#include "base/error_or.h"
 
 #include <QImage>
 

@@ -1,7 +1,7 @@
 #include "icon.h"
 
-#include "byte_reader.h"
-#include "byte_writer.h"
+#include "base/byte_reader.h"
+#include "base/byte_writer.h"
 #include "metafile.h"
 
 #include <string>
@@ -116,7 +116,7 @@ ErrorOr<QImage> readBitmap(ByteReader reader, const DirectoryEntry& entry)
 {
     std::size_t start = reader.offset();
     std::uint32_t headerSize = TRY(reader.u32le("bitmap header"));
-    if (headerSize < wmf::DibInfoHeaderSize || headerSize > LargestInfoHeaderSize)
+    if (headerSize < forms::DibInfoHeaderSize || headerSize > LargestInfoHeaderSize)
         return errorAt(start, "bitmap header: size " + std::to_string(headerSize) + " is not a bitmap information header");
     std::int32_t width = TRY(reader.i32le("bitmap header"));
     std::int32_t height = TRY(reader.i32le("bitmap header"));
@@ -138,7 +138,7 @@ ErrorOr<QImage> readBitmap(ByteReader reader, const DirectoryEntry& entry)
         return errorAt(start + 12, "bitmap header: planes is not 1");
     if (bitsPerPixel != 1 && bitsPerPixel != 4 && bitsPerPixel != 8 && bitsPerPixel != 24 && bitsPerPixel != 32)
         return errorAt(start + 14, "bitmap header: unsupported " + std::to_string(bitsPerPixel) + " bits per pixel");
-    if (compression != wmf::DibCompressionNone)
+    if (compression != forms::DibCompressionNone)
         return errorAt(start + 16, "bitmap header: unsupported compression " + std::to_string(compression));
 
     // An 8-bit index cannot leave a 256-entry table, and smaller depths use smaller
@@ -162,7 +162,7 @@ ErrorOr<QImage> readBitmap(ByteReader reader, const DirectoryEntry& entry)
 
     int side = entry.height;
     QImage image(width, side, QImage::Format_ARGB32);
-    std::size_t colourStride = wmf::dibRowStride(width, bitsPerPixel);
+    std::size_t colourStride = forms::dibRowStride(width, bitsPerPixel);
     for (int row = 0; row < side; ++row) {
         std::size_t rowStart = reader.offset();
         auto bytes = TRY(reader.bytes(colourStride, "colour rows"));
@@ -180,7 +180,7 @@ ErrorOr<QImage> readBitmap(ByteReader reader, const DirectoryEntry& entry)
         }
     }
 
-    std::size_t maskStride = wmf::dibRowStride(width, 1);
+    std::size_t maskStride = forms::dibRowStride(width, 1);
     for (int row = 0; row < side; ++row) {
         auto bytes = TRY(reader.bytes(maskStride, "mask rows"));
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(side - 1 - row));
@@ -201,8 +201,8 @@ ErrorOr<std::vector<std::uint8_t>> writeIcon(const QImage& indices, const IconMa
         || indices.height() != IconSide || indices.colorCount() != PaletteEntries)
         return Error { "icon image is not 16 × 16 with 8-bit indices into 256 colours", 0 };
 
-    constexpr std::size_t ImageSize = wmf::DibInfoHeaderSize + PaletteEntries * 4
-        + IconSide * wmf::dibRowStride(IconSide, 8) + IconSide * wmf::dibRowStride(IconSide, 1);
+    constexpr std::size_t ImageSize = forms::DibInfoHeaderSize + PaletteEntries * 4
+        + IconSide * forms::dibRowStride(IconSide, 8) + IconSide * forms::dibRowStride(IconSide, 1);
     ByteWriter out;
     out.u16le(0);
     out.u16le(IconType);
@@ -217,12 +217,12 @@ ErrorOr<std::vector<std::uint8_t>> writeIcon(const QImage& indices, const IconMa
     out.u32le(ImageSize);
     out.u32le(IconDirectorySize + IconEntrySize);
 
-    out.u32le(wmf::DibInfoHeaderSize);
+    out.u32le(forms::DibInfoHeaderSize);
     out.i32le(IconSide);
     out.i32le(2 * IconSide);
     out.u16le(1);
     out.u16le(8);
-    out.zeros(wmf::DibInfoHeaderSize - 16);
+    out.zeros(forms::DibInfoHeaderSize - 16);
 
     for (QRgb colour : indices.colorTable()) {
         out.u8(static_cast<std::uint8_t>(qBlue(colour)));

@@ -2,11 +2,10 @@
 
 // The records of a metafile after reading: checked, with every parameter in range of its
 // record and every bitmap's header and extent checked; the bitmaps' pixels are converted
-// on first use. Shared by the reader and the player only.
+// on first use. Made by the reader for the player.
 
-#include "error_or.h"
+#include "base/error_or.h"
 #include "metafile.h"
-#include "picture.h"
 
 #include <QColor>
 #include <QImage>
@@ -17,7 +16,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <span>
 #include <variant>
@@ -113,29 +111,17 @@ using Operation = std::variant<op::SetMapMode, op::SetWindowOrg, op::SetWindowEx
     op::RestoreDC, op::CreateObject, op::SelectObject, op::DeleteObject, op::SetTextAlign,
     op::SetBkMode, op::SetTextColor, op::DrawBitmap, op::FillWithBrush, op::Polygon, op::TextOut>;
 
-} // namespace forms::wmf
-
-namespace forms {
-
-struct Picture::Impl {
+// A metafile as read: the placeable frame, the object table's size, each distinct
+// bitmap once (pixels not yet converted) and the operations in record order.
+struct Records {
     QSize frameTwips;
-    QRect bounds;                          // placeable header bounds: the default logical window
-    std::uint16_t objectCount = 0;         // size of the object table
-    std::vector<wmf::CheckedDib> bitmaps;  // each distinct bitmap once, pixels not yet converted
-    std::vector<wmf::Operation> operations;
-    Picture::ReadWork readWork;
-    std::shared_ptr<const void> storage;   // keeps the bytes the bitmaps' rows lie in
-
-    // What painting makes and keeps: the rendering, or the converted bitmaps for plain
-    // playing.
-    mutable std::mutex lazy;
-    bool pixelsReady = false;
-    std::vector<QImage> converted; // as convertDib gives them; empty until played
-    QRectF renderedTarget;
-    qreal renderedRatio = 0;
-    Picture::Rendering rendering;
+    QRect bounds;                  // placeable header bounds: the default logical window
+    std::uint16_t objectCount = 0; // size of the object table
+    std::vector<CheckedDib> bitmaps;
+    std::vector<Operation> operations;
+    ReadWork readWork;
 };
 
-ErrorOr<std::unique_ptr<Picture::Impl>> readMetafile(std::span<const std::uint8_t> payload);
+ErrorOr<Records> readMetafile(std::span<const std::uint8_t> payload);
 
-} // namespace forms
+} // namespace forms::wmf

@@ -1,7 +1,7 @@
 #include "description_format.h"
 
-#include "byte_reader.h"
-#include "byte_writer.h"
+#include "base/byte_reader.h"
+#include "base/byte_writer.h"
 
 #include <algorithm>
 #include <array>

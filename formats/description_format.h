@@ -4,7 +4,7 @@
 // control, each a list of opcode-tagged properties whose sizes follow from their class.
 
 #include "description.h"
-#include "error_or.h"
+#include "base/error_or.h"
 
 #include <cstddef>
 #include <cstdint>

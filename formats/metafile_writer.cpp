@@ -1,6 +1,6 @@
 #include "metafile.h"
 
-#include "byte_writer.h"
+#include "base/byte_writer.h"
 
 #include <algorithm>
 #include <array>
