@@ -1,5 +1,7 @@
 #pragma once
 
+// app/: the program's entry point and start-up.
+//
 // The program's start-up: read Form1's stored description, build the window from it,
 // bind the procedures and show it. Shared by the program, its tests and the start-up
 // benchmark.

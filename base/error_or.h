@@ -1,5 +1,10 @@
 #pragma once
 
+// base/: what every reader and writer of stored bytes builds on. Errors are values that
+// name what was wrong and the offset where it was found (this header); all input is read
+// through one bounded reader (byte_reader.h) and written through one writer
+// (byte_writer.h). Nothing here depends on Qt.
+
 #include <cstddef>
 #include <string>
 #include <utility>

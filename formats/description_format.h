@@ -1,5 +1,10 @@
 #pragma once
 
+// formats/: the stored formats and nothing that runs the window: the window description
+// (this header and description.h), device-independent bitmaps (dib.h), icons (icon.h),
+// and placeable metafiles, written by the painters and read for the player
+// (metafile.h, metafile_records.h). Every reader is bounded and has a fuzz target.
+//
 // The stored window description: a header, the window's record, then one record per
 // control, each a list of opcode-tagged properties whose sizes follow from their class.
 

@@ -1,5 +1,10 @@
 #pragma once
 
+// forms/: our small forms runtime on Qt, built from a stored window description: the
+// running form and its controls (this header), what the event procedures see of it
+// (properties.h), timers on a clock that tests can step (clock.h), the native window
+// (form_window.h), the player of stored pictures (picture.h) and font stand-ins.
+//
 // The running window: the window's properties and its controls with every property
 // resolved (stored value or class default), the trick's only state (Visible and Enabled
 // values), the timers, and the delivery of events to procedures bound by name.

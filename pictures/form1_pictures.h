@@ -1,5 +1,7 @@
 #pragma once
 
+// pictures/: the painters of Form1's pictures, run at build time only.
+//
 // The window's pictures in their stored form, painted by code. Each function returns a
 // whole payload: a placeable metafile, or an icon file for the window's icon.
 

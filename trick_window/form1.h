@@ -1,5 +1,9 @@
 #pragma once
 
+// trick_window/: the program's one window, Form1: its design as data (form1_design.h),
+// the names of its cards and swatches (form1_names.h) and its six event procedures
+// (this header), which build against the Qt-free properties alone.
+//
 // Form1's six event procedures. They keep nothing between calls: the whole state of the
 // trick is which controls are visible and which timers are enabled, and every statement
 // is one property operation whose failing status goes to the runtime's error routine.
