@@ -74,6 +74,8 @@ test)
     ASAN_OPTIONS=detect_leaks=1 run_tests build-asan -E '^x11\.'
     # Every reader under libFuzzer for a bounded time.
     CC=clang CXX=clang++ build build-fuzz -DVELQUORA_FUZZ=ON -DVELQUORA_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    # Another compiler paints the same bytes too: the painters leave nothing unspecified.
+    same_block build build-fuzz
     bash fuzz/run.sh build-fuzz "${FUZZ_SECONDS:-60}"
     ;;
 bench)

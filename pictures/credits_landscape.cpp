@@ -55,7 +55,11 @@ void paintLeaves(QPainter& painter, const QPainterPath& region, const QColor& da
     const QRectF box = region.boundingRect();
     Scatter scatter(seed);
     for (int i = 0; i < count; ++i) {
-        const QPointF at(scatter.between(box.left(), box.right()), scatter.between(box.top(), box.bottom()));
+        // Each draw advances the scatter, so the order is spelled out: y is drawn before x
+        // (the order the leaves were first placed in).
+        const double y = scatter.between(box.top(), box.bottom());
+        const double x = scatter.between(box.left(), box.right());
+        const QPointF at(x, y);
         const double tone = scatter.unit();
         const double rx = leafSize * scatter.between(0.6, 1.4);
         const double ry = leafSize * scatter.between(0.4, 0.9);
