@@ -233,7 +233,7 @@ int main(int argc, char** argv)
 {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     bool ok = false;
-    if (args.size() == 1 && args[0][0] != '-') {
+    if (args.size() == 1 && !args[0].starts_with('-')) {
         ok = writeSeeds(args[0]);
     } else if ((args.size() == 2 || args.size() == 3) && args[0] == "--crafted") {
         const std::size_t maxBytes = args.size() == 3 ? std::strtoull(argv[3], nullptr, 10) : std::size_t(1) << 20;
