@@ -93,40 +93,47 @@ std::vector<std::uint8_t> encodeDib(const QImage& source, int bitsPerPixel)
     return out.release();
 }
 
+ErrorOr<DibHeader> readDibHeader(ByteReader& in, std::uint32_t largestSize)
+{
+    DibHeader header;
+    header.offset = in.offset();
+    header.size = TRY(in.u32le("bitmap header"));
+    if (header.size < DibInfoHeaderSize || header.size > largestSize)
+        return header;
+    header.width = TRY(in.i32le("bitmap width"));
+    header.height = TRY(in.i32le("bitmap height"));
+    header.planes = TRY(in.u16le("bitmap planes"));
+    header.bitCount = TRY(in.u16le("bitmap bit count"));
+    header.compression = TRY(in.u32le("bitmap compression"));
+    TRY(in.skip(12, "bitmap header")); // image size and resolutions: not needed to decode
+    header.coloursUsed = TRY(in.u32le("bitmap colours used"));
+    TRY(in.skip(4, "bitmap header")); // colours important
+    TRY(in.skip(header.size - DibInfoHeaderSize, "bitmap header"));
+    return header;
+}
+
 ErrorOr<CheckedDib> checkDib(std::span<const std::uint8_t> dib, std::size_t baseOffset)
 {
     ByteReader in(dib, baseOffset);
-
-    const std::size_t headerStart = in.offset();
-    const std::uint32_t headerSize = TRY(in.u32le("bitmap header"));
-    if (headerSize < DibInfoHeaderSize)
-        return Error { "bitmap header is shorter than 40 bytes", headerStart };
-    const std::size_t widthOffset = in.offset();
-    const std::int32_t width = TRY(in.i32le("bitmap width"));
-    const std::size_t heightOffset = in.offset();
-    const std::int32_t height = TRY(in.i32le("bitmap height"));
-    const std::size_t planesOffset = in.offset();
-    const std::uint16_t planes = TRY(in.u16le("bitmap planes"));
-    const std::size_t bitCountOffset = in.offset();
-    const std::uint16_t bitCount = TRY(in.u16le("bitmap bit count"));
-    const std::size_t compressionOffset = in.offset();
-    const std::uint32_t compression = TRY(in.u32le("bitmap compression"));
-    TRY(in.skip(12, "bitmap header")); // image size and resolutions: not needed to decode
-    const std::size_t coloursUsedOffset = in.offset();
-    const std::uint32_t coloursUsed = TRY(in.u32le("bitmap colours used"));
-    TRY(in.skip(4, "bitmap header")); // colours important
-    TRY(in.skip(headerSize - DibInfoHeaderSize, "bitmap header"));
+    const DibHeader header = TRY(readDibHeader(in));
+    if (header.size < DibInfoHeaderSize)
+        return Error { "bitmap header is shorter than 40 bytes", header.offset };
+    const std::int32_t width = header.width;
+    const std::int32_t height = header.height;
+    const std::uint16_t bitCount = header.bitCount;
 
     if (width <= 0 || width > MaxDibDimension)
-        return Error { "bitmap width is outside 1 to " + std::to_string(MaxDibDimension), widthOffset };
+        return Error { "bitmap width is outside 1 to " + std::to_string(MaxDibDimension),
+            header.offset + DibHeader::WidthAt };
     if (height <= 0 || height > MaxDibDimension)
-        return Error { "bitmap height is outside 1 to " + std::to_string(MaxDibDimension), heightOffset };
-    if (planes != 1)
-        return Error { "bitmap plane count is not 1", planesOffset };
+        return Error { "bitmap height is outside 1 to " + std::to_string(MaxDibDimension),
+            header.offset + DibHeader::HeightAt };
+    if (header.planes != 1)
+        return Error { "bitmap plane count is not 1", header.offset + DibHeader::PlanesAt };
     if (bitCount != 24 && bitCount != 8 && bitCount != 4)
-        return Error { "bitmap bit count is not 24, 8 or 4", bitCountOffset };
-    if (compression != DibCompressionNone)
-        return Error { "bitmap is compressed", compressionOffset };
+        return Error { "bitmap bit count is not 24, 8 or 4", header.offset + DibHeader::BitCountAt };
+    if (header.compression != DibCompressionNone)
+        return Error { "bitmap is compressed", header.offset + DibHeader::CompressionAt };
 
     CheckedDib checked;
     checked.width = width;
@@ -135,9 +142,10 @@ ErrorOr<CheckedDib> checkDib(std::span<const std::uint8_t> dib, std::size_t base
     // A short table leaves the remaining entries black. A 24-bit bitmap may still carry
     // a table (a hint for palette devices); it is stepped over.
     const std::size_t fullTable = paletteSize(bitCount);
-    if (bitCount != 24 && coloursUsed > fullTable)
-        return Error { "bitmap colour table is larger than its bit count allows", coloursUsedOffset };
-    const std::size_t tableEntries = coloursUsed != 0 ? coloursUsed : fullTable;
+    if (bitCount != 24 && header.coloursUsed > fullTable)
+        return Error { "bitmap colour table is larger than its bit count allows",
+            header.offset + DibHeader::ColoursUsedAt };
+    const std::size_t tableEntries = header.coloursUsed != 0 ? header.coloursUsed : fullTable;
     if (!in.has(static_cast<std::size_t>(tableEntries) * 4))
         return in.error("bitmap colour table runs past the end of the data");
     checked.colourTable = QList<QRgb>(static_cast<qsizetype>(fullTable), qRgb(0, 0, 0));

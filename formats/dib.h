@@ -3,6 +3,7 @@
 // Device-independent bitmaps as pictures and icons store them: a 40-byte information
 // header, a colour table, and rows bottom-up, each padded to four bytes.
 
+#include "base/byte_reader.h"
 #include "base/error_or.h"
 
 #include <QImage>
@@ -25,6 +26,31 @@ constexpr std::size_t dibRowStride(std::size_t width, int bitsPerPixel)
     return (width * static_cast<std::size_t>(bitsPerPixel) + 31) / 32 * 4;
 }
 std::vector<std::uint8_t> encodeDib(const QImage& image, int bitsPerPixel);
+
+// A bitmap information header's fields as stored: the 40-byte header, or the start of a
+// later, longer version. Icons use it too, for the colour half of their bitmap.
+struct DibHeader {
+    std::size_t offset = 0; // where the header starts, for errors
+    std::uint32_t size = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::uint16_t planes = 0;
+    std::uint16_t bitCount = 0;
+    std::uint32_t compression = 0;
+    std::uint32_t coloursUsed = 0;
+
+    // Where each field lies, from `offset`.
+    static constexpr std::size_t WidthAt = 4;
+    static constexpr std::size_t HeightAt = 8;
+    static constexpr std::size_t PlanesAt = 12;
+    static constexpr std::size_t BitCountAt = 14;
+    static constexpr std::size_t CompressionAt = 16;
+    static constexpr std::size_t ColoursUsedAt = 32;
+};
+// Reads the header and steps over the rest of a longer version. A size under 40 or over
+// `largestSize` is no information header: then only the size is read, and the caller
+// says what is wrong in its own terms. Nothing else is checked.
+ErrorOr<DibHeader> readDibHeader(ByteReader&, std::uint32_t largestSize = 0xFFFFFFFF);
 
 // A bitmap whose header and colour table are read and whose rows are known to be all
 // there; the rows are still the bytes it was read from.

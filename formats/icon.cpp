@@ -2,7 +2,7 @@
 
 #include "base/byte_reader.h"
 #include "base/byte_writer.h"
-#include "metafile.h"
+#include "dib.h"
 
 #include <string>
 
@@ -114,32 +114,32 @@ std::uint32_t pixelValue(std::span<const std::uint8_t> row, int x, std::uint16_t
 
 ErrorOr<QImage> readBitmap(ByteReader reader, const DirectoryEntry& entry)
 {
-    std::size_t start = reader.offset();
-    std::uint32_t headerSize = TRY(reader.u32le("bitmap header"));
-    if (headerSize < forms::DibInfoHeaderSize || headerSize > LargestInfoHeaderSize)
-        return errorAt(start, "bitmap header: size " + std::to_string(headerSize) + " is not a bitmap information header");
-    std::int32_t width = TRY(reader.i32le("bitmap header"));
-    std::int32_t height = TRY(reader.i32le("bitmap header"));
-    std::uint16_t planes = TRY(reader.u16le("bitmap header"));
-    std::uint16_t bitsPerPixel = TRY(reader.u16le("bitmap header"));
-    std::uint32_t compression = TRY(reader.u32le("bitmap header"));
-    TRY(reader.skip(12, "bitmap header")); // image size and resolutions: not needed to decode
-    std::uint32_t coloursUsed = TRY(reader.u32le("bitmap header"));
-    TRY(reader.skip(headerSize - 36, "bitmap header"));
+    // The bitmap's header is a bitmap information header; its height counts the colour
+    // rows and the mask rows together.
+    const DibHeader header = TRY(forms::readDibHeader(reader, LargestInfoHeaderSize));
+    const std::size_t start = header.offset;
+    if (header.size < forms::DibInfoHeaderSize || header.size > LargestInfoHeaderSize)
+        return errorAt(start,
+            "bitmap header: size " + std::to_string(header.size) + " is not a bitmap information header");
+    const std::int32_t width = header.width;
+    const std::uint16_t bitsPerPixel = header.bitCount;
+    const std::uint32_t coloursUsed = header.coloursUsed;
 
     if (width < 1 || width > MaxIconDimension)
-        return errorAt(start + 4, "bitmap header: width " + std::to_string(width) + " is not between 1 and 256");
+        return errorAt(start + DibHeader::WidthAt,
+            "bitmap header: width " + std::to_string(width) + " is not between 1 and 256");
     if (width != entry.width)
-        return errorAt(start + 4, "bitmap header: width differs from the directory entry");
-    // The height counts the colour rows and the mask rows together.
-    if (height != 2 * entry.height)
-        return errorAt(start + 8, "bitmap header: height is not twice the directory entry's");
-    if (planes != 1)
-        return errorAt(start + 12, "bitmap header: planes is not 1");
+        return errorAt(start + DibHeader::WidthAt, "bitmap header: width differs from the directory entry");
+    if (header.height != 2 * entry.height)
+        return errorAt(start + DibHeader::HeightAt, "bitmap header: height is not twice the directory entry's");
+    if (header.planes != 1)
+        return errorAt(start + DibHeader::PlanesAt, "bitmap header: planes is not 1");
     if (bitsPerPixel != 1 && bitsPerPixel != 4 && bitsPerPixel != 8 && bitsPerPixel != 24 && bitsPerPixel != 32)
-        return errorAt(start + 14, "bitmap header: unsupported " + std::to_string(bitsPerPixel) + " bits per pixel");
-    if (compression != forms::DibCompressionNone)
-        return errorAt(start + 16, "bitmap header: unsupported compression " + std::to_string(compression));
+        return errorAt(start + DibHeader::BitCountAt,
+            "bitmap header: unsupported " + std::to_string(bitsPerPixel) + " bits per pixel");
+    if (header.compression != forms::DibCompressionNone)
+        return errorAt(start + DibHeader::CompressionAt,
+            "bitmap header: unsupported compression " + std::to_string(header.compression));
 
     // An 8-bit index cannot leave a 256-entry table, and smaller depths use smaller
     // tables; images of more bits per pixel may carry an unused table, which we skip.
@@ -147,7 +147,7 @@ ErrorOr<QImage> readBitmap(ByteReader reader, const DirectoryEntry& entry)
     if (bitsPerPixel <= 8) {
         std::uint32_t fullTable = 1u << bitsPerPixel;
         if (coloursUsed > fullTable)
-            return errorAt(start + 32, "bitmap header: more colours than the bit depth can index");
+            return errorAt(start + DibHeader::ColoursUsedAt, "bitmap header: more colours than the bit depth can index");
         std::uint32_t entries = coloursUsed == 0 ? fullTable : coloursUsed;
         palette.reserve(entries);
         for (std::uint32_t i = 0; i < entries; ++i) {
@@ -156,7 +156,7 @@ ErrorOr<QImage> readBitmap(ByteReader reader, const DirectoryEntry& entry)
         }
     } else {
         if (coloursUsed > MaxIconDimension)
-            return errorAt(start + 32, "bitmap header: colour table too large");
+            return errorAt(start + DibHeader::ColoursUsedAt, "bitmap header: colour table too large");
         TRY(reader.skip(std::size_t { coloursUsed } * 4, "colour table"));
     }
 

@@ -31,12 +31,15 @@ inline constexpr std::uint32_t RecordHeadWords = 3;
 enum Function : std::uint16_t {
     Eof = 0x0000,
     SaveDC = 0x001E,
+    CreatePalette = 0x00F7,
     SetBkMode = 0x0102,
     SetMapMode = 0x0103,
     SelectObject = 0x012D,
     SetTextAlign = 0x012E,
     RestoreDC = 0x0127,
+    DibCreatePatternBrush = 0x0142,
     DeleteObject = 0x01F0,
+    CreatePatternBrush = 0x01F9,
     SetTextColor = 0x0209,
     SetWindowOrg = 0x020B,
     SetWindowExt = 0x020C,
@@ -44,6 +47,7 @@ enum Function : std::uint16_t {
     CreateFontIndirect = 0x02FB,
     CreateBrushIndirect = 0x02FC,
     Polygon = 0x0324,
+    CreateRegion = 0x06FF,
     DibBitBlt = 0x0940,
     ExtTextOut = 0x0A32,
     DibStretchBlt = 0x0B41,
@@ -51,7 +55,42 @@ enum Function : std::uint16_t {
 
 inline constexpr std::uint32_t SrcCopy = 0x00CC0020;
 inline constexpr std::uint32_t PatCopy = 0x00F00021;
+
+// SETMAPMODE: how logical units map to the frame.
+inline constexpr std::uint16_t MapModeText = 1;
+inline constexpr std::uint16_t MapModeIsotropic = 7;
 inline constexpr std::uint16_t MapModeAnisotropic = 8;
+
+// CREATEPENINDIRECT styles; the low four bits of the style word.
+inline constexpr std::uint16_t PenStyleMask = 0x000F;
+inline constexpr std::uint16_t PenSolid = 0;
+inline constexpr std::uint16_t PenDash = 1;
+inline constexpr std::uint16_t PenDot = 2;
+inline constexpr std::uint16_t PenDashDot = 3;
+inline constexpr std::uint16_t PenDashDotDot = 4;
+inline constexpr std::uint16_t PenNull = 5;
+
+// CREATEBRUSHINDIRECT styles.
+inline constexpr std::uint16_t BrushSolid = 0;
+inline constexpr std::uint16_t BrushHollow = 1;
+
+// SETBKMODE.
+inline constexpr std::uint16_t BackgroundTransparent = 1;
+inline constexpr std::uint16_t BackgroundOpaque = 2;
+
+// SETTEXTALIGN: a horizontal and a vertical choice; left and top are 0.
+inline constexpr std::uint16_t AlignLeft = 0x0000;
+inline constexpr std::uint16_t AlignRight = 0x0002;
+inline constexpr std::uint16_t AlignCenter = 0x0006;
+inline constexpr std::uint16_t AlignHorizontalMask = 0x0006;
+inline constexpr std::uint16_t AlignTop = 0x0000;
+inline constexpr std::uint16_t AlignBottom = 0x0008;
+inline constexpr std::uint16_t AlignBaseline = 0x0018;
+inline constexpr std::uint16_t AlignVerticalMask = 0x0018;
+
+// EXTTEXTOUT options that make its rectangle count.
+inline constexpr std::uint16_t TextOptionOpaque = 0x0002;
+inline constexpr std::uint16_t TextOptionClipped = 0x0004;
 
 // What reading a picture cost, counted so that tests can hold it to the size of its data.
 struct ReadWork {

@@ -20,14 +20,6 @@ constexpr std::size_t PlaceableHeaderBytes = 22;
 // hostile header must not make it huge.
 constexpr std::uint16_t MaxObjectTable = 1024;
 
-// Object-creating records the player does not draw with; each still takes a slot.
-constexpr std::uint16_t CreatePalette = 0x00F7;
-constexpr std::uint16_t DibCreatePatternBrush = 0x0142;
-constexpr std::uint16_t CreatePatternBrush = 0x01F9;
-constexpr std::uint16_t CreateRegion = 0x06FF;
-
-constexpr std::size_t FaceNameBytes = 32;
-
 // Our largest picture has 108 records. A decoded record costs a fixed amount whatever its
 // size in the data (about 128 bytes, and a bitmap's image header a few hundred more), so
 // a run of tiny records such as SAVEDC, 6 bytes each, would cost twenty times its size;
@@ -240,10 +232,10 @@ struct Reader {
         }
         case Function::CreateFontIndirect:
             return font(in);
-        case CreatePalette:
-        case DibCreatePatternBrush:
-        case CreatePatternBrush:
-        case CreateRegion:
+        case Function::CreatePalette:
+        case Function::DibCreatePatternBrush:
+        case Function::CreatePatternBrush:
+        case Function::CreateRegion:
             ops.push_back(op::CreateObject { OtherObject {} });
             return {};
         case Function::SelectObject:

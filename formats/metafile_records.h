@@ -23,10 +23,6 @@
 
 namespace forms::wmf {
 
-// EXTTEXTOUT options that make its rectangle count.
-inline constexpr std::uint16_t TextOptionOpaque = 0x0002;
-inline constexpr std::uint16_t TextOptionClipped = 0x0004;
-
 struct PenObject {
     std::uint16_t style = 0;
     std::int16_t width = 0; // logical units; 0 is one device pixel

@@ -21,25 +21,6 @@ namespace {
 
 using namespace wmf;
 
-constexpr std::uint16_t MapModeText = 1;
-constexpr std::uint16_t MapModeIsotropic = 7;
-
-constexpr std::uint16_t PenStyleMask = 0x000F;
-constexpr std::uint16_t PenDash = 1;
-constexpr std::uint16_t PenDot = 2;
-constexpr std::uint16_t PenDashDot = 3;
-constexpr std::uint16_t PenDashDotDot = 4;
-constexpr std::uint16_t PenNull = 5;
-constexpr std::uint16_t BrushHollow = 1;
-
-constexpr std::uint16_t BackgroundOpaque = 2;
-constexpr std::uint16_t AlignHorizontalMask = 0x0006;
-constexpr std::uint16_t AlignRight = 0x0002;
-constexpr std::uint16_t AlignCenter = 0x0006;
-constexpr std::uint16_t AlignVerticalMask = 0x0018;
-constexpr std::uint16_t AlignBottom = 0x0008;
-constexpr std::uint16_t AlignBaseline = 0x0018;
-
 // Fonts are made at this pixel size and scaled to their height in logical units by the
 // painter's transform, so a fractional or unevenly stretched height stays exact.
 constexpr qreal FontReferencePixels = 100;

@@ -1,13 +1,17 @@
 // Fuzzes the window description reader. A block that reads must also write and read back
 // to the same description.
 //
-// Seeds come from the writer, not from committed files:
+// Seeds come from the writer and Form1's design table, not from committed files:
 //   VELQUORA_WRITE_SEEDS=corpus ./fuzz_description   (writes the seeds and exits)
 //   ./fuzz_description corpus -max_total_time=60
 // At exit it says how many inputs read as a valid description, so a run shows whether
 // it reached the write and read-back check at all.
 
 #include "formats/description_format.h"
+#include "formats/metafile.h"
+#include "trick_window/form1_design.h"
+
+#include <QImage>
 
 #include <cstdint>
 #include <cstdio>
@@ -19,77 +23,25 @@
 
 namespace {
 
-using forms::ControlKind;
-using forms::ControlRecord;
-
-ControlRecord control(const char* name, std::uint8_t id, ControlKind kind)
+// Form1 as designed, every picture and the icon a 2 x 2 bitmap with the same frame: small
+// enough for the fuzzer to keep whole.
+forms::WindowDescription smallForm1()
 {
-    ControlRecord c;
-    c.name = name;
-    c.id = id;
-    c.kind = kind;
-    return c;
-}
-
-// A window with every class of control and every property, pictures a few bytes long.
-forms::WindowDescription seedWindow(std::span<const std::uint8_t> picture)
-{
-    namespace op = forms::FormOpcode;
-    forms::WindowDescription d;
-    d.formName = "Form1";
-    auto& f = d.form;
-    f.caption = "Velquora - Orbenski";
-    f.scaleMode = 1;
-    f.whatsThisButton = false;
-    f.borderStyle = 1;
-    f.icon = forms::PictureData { picture };
-    f.linkTopic = "Form1";
-    f.maxButton = false;
-    f.clientBox = forms::ClientBox { 45, 435, 8370, 6120 };
-    f.font = forms::FontDescription { .name = "Tahoma", .sizeTenThousandthsPt = 82500, .weight = 400, .charset = 0, .style = 0 };
-    f.startUpPosition = 3;
-    f.writtenOrder = { op::Caption, op::ScaleMode, op::WhatsThisButton, op::BorderStyle, op::Icon, op::LinkTopic,
-        op::MaxButton, op::ClientLeft, op::Font, op::StartUpPosition };
-
-    auto timer = control("Timer1", 5, ControlKind::Timer);
-    timer.enabled = false;
-    timer.interval = 500;
-    timer.timerLeft = 7800;
-    timer.timerTop = 2280;
-    d.controls.push_back(timer);
-
-    auto button = control("Command1", 1, ControlKind::CommandButton);
-    button.caption = "Start";
-    button.box = forms::Box { 120, 5520, 1935, 495 };
-    button.visible = false;
-    button.tabIndex = 0;
-    d.controls.push_back(button);
-
-    auto text = control("Text1", 2, ControlKind::TextBox);
-    text.box = forms::Box { 5520, 6120, 495, 375 };
-    text.tabIndex = 1;
-    d.controls.push_back(text);
-
-    auto label = control("Label1", 3, ControlKind::Label);
-    label.caption = "Can You Beleive ?\?";
-    label.box = forms::Box { 5040, 2040, 2655, 855 };
-    label.visible = false;
-    label.tabIndex = 2;
-    label.font = forms::FontDescription { .name = "Verdana", .sizeTenThousandthsPt = 157500, .weight = 700, .charset = 0, .style = 0 };
-    d.controls.push_back(label);
-
-    auto image = control("Image1", 4, ControlKind::Image);
-    image.picture = forms::PictureData { picture };
-    image.box = forms::Box { 120, 120, 8175, 5295 };
-    image.visible = true;
-    image.stretch = true;
-    d.controls.push_back(image);
-    return d;
+    static const std::vector<std::uint8_t> picture = [] {
+        QImage pixels(2, 2, QImage::Format_RGB32);
+        pixels.fill(Qt::gray);
+        return forms::wmf::simplePicture({ 300, 300, QRect(0, 0, 2, 2) }, forms::encodeDib(pixels, 24));
+    }();
+    trick_window::Form1Pictures pictures { .icon = picture, .credits = picture, .instructions = picture, .face = picture };
+    for (auto& card : pictures.cards)
+        card = picture;
+    for (auto& swatch : pictures.swatches)
+        swatch = picture;
+    return trick_window::form1Design(pictures);
 }
 
 void writeSeeds(const std::filesystem::path& directory)
 {
-    static const std::vector<std::uint8_t> picture { 0xD7, 0xCD, 0xC6, 0x9A, 0x00, 0x00, 0x01, 0x00 };
     std::filesystem::create_directories(directory);
     auto save = [&](const char* name, const forms::WindowDescription& d) {
         auto block = forms::writeWindowDescription(d);
@@ -97,8 +49,8 @@ void writeSeeds(const std::filesystem::path& directory)
             .write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(block.size()));
     };
     save("empty", forms::WindowDescription {});
-    auto full = seedWindow(picture);
-    save("every-class", full);
+    auto full = smallForm1();
+    save("form1-small-pictures", full);
     // Control ids run from 1 to the number of controls.
     full.controls.resize(1);
     full.controls[0].id = 1;

@@ -17,7 +17,8 @@ targets=("$dir"/fuzz/fuzz_*)
 artifacts=$dir/fuzz/artifacts
 crafted=$dir/fuzz/crafted
 mkdir -p "$artifacts"
-python3 "$here/make_picture_seeds.py" --crafted "$crafted/fuzz_picture" $((1 << 20))
+write_picture_seeds=$dir/fuzz/write_picture_seeds
+"$write_picture_seeds" --crafted "$crafted/fuzz_picture" $((1 << 20))
 
 export QT_QPA_PLATFORM=offscreen
 
@@ -28,7 +29,7 @@ for target in "${targets[@]}"; do
     mkdir -p "$corpus"
     case $name in
     fuzz_description) VELQUORA_WRITE_SEEDS="$corpus" "$target" ;;
-    fuzz_picture) python3 "$here/make_picture_seeds.py" "$corpus" ;;
+    fuzz_picture) "$write_picture_seeds" "$corpus" ;;
     esac
 
     kept=("$data/$name"/* "$crafted/$name"/*)

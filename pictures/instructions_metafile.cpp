@@ -33,8 +33,10 @@ enum Slot : std::uint16_t {
     SystemFont = 6,
 };
 
-enum PenStyle : std::uint16_t { PenSolid = 0, PenNull = 5 };
-enum BrushStyle : std::uint16_t { BrushSolid = 0, BrushHollow = 1 };
+using forms::wmf::BrushHollow;
+using forms::wmf::BrushSolid;
+using forms::wmf::PenNull;
+using forms::wmf::PenSolid;
 
 using forms::wmf::colourRef;
 constexpr std::uint32_t Black = colourRef(qRgb(0, 0, 0));
@@ -42,9 +44,8 @@ constexpr std::uint32_t White = colourRef(qRgb(255, 255, 255));
 constexpr std::uint32_t FaceColour = colourRef(qRgb(187, 224, 227));
 constexpr std::uint32_t PaletteBlack = colourRef(qRgb(0, 0, 0), 0x02);
 
-constexpr std::uint16_t AlignBaselineLeft = 0x0018; // TA_BASELINE | TA_LEFT | TA_NOUPDATECP
-constexpr std::uint16_t AlignTopLeft = 0;
-constexpr std::uint16_t Transparent = 1;
+constexpr std::uint16_t AlignBaselineLeft = forms::wmf::AlignBaseline | forms::wmf::AlignLeft;
+constexpr std::uint16_t AlignTopLeft = forms::wmf::AlignTop | forms::wmf::AlignLeft;
 
 // A character height of 13 units, variable pitch, Swiss family.
 constexpr forms::wmf::LogFont OkFont { .height = -13, .weight = 400, .clipPrecision = 0x40, .pitchAndFamily = 0x22,
@@ -113,7 +114,7 @@ public:
         m_writer.createFontIndirect(OkFont);
         selectObject(Scratch);
         m_writer.setTextAlign(AlignBaselineLeft);
-        m_writer.setBkMode(Transparent);
+        m_writer.setBkMode(forms::wmf::BackgroundTransparent);
         m_writer.setTextColor(PaletteBlack);
         m_writer.extTextOut(at, "OK", OkAdvances);
         m_writer.setTextAlign(AlignTopLeft);

@@ -1,17 +1,14 @@
 // Build-time tool: paints Form1's pictures, writes its window description as one block
 // and checks that the block reads back to the same description.
 // Usage: velquora_write_form1 OUTPUT [SEED-DIR]
-//   SEED-DIR, when given, receives each picture and the icon as fuzzing seeds, and the
-//   window with every picture shrunk to a 2 x 2 bitmap, small enough for the fuzzer to
-//   keep whole.
+//   SEED-DIR, when given, receives each picture and the icon as fuzzing seeds (the
+//   window's own seeds come from fuzz_description, from the same design table).
 
 #include "formats/description_format.h"
-#include "formats/metafile.h"
 #include "painted_form1.h"
 #include "pictures/typefaces.h"
 
 #include <QGuiApplication>
-#include <QImage>
 
 #include <cstdio>
 #include <cstdlib>
@@ -34,23 +31,6 @@ bool writeFile(const std::filesystem::path& path, std::span<const std::uint8_t> 
     std::error_code error;
     std::filesystem::rename(temporary, path, error);
     return !error;
-}
-
-// The window as written, each picture replaced by a 2 x 2 one with the same frame.
-std::vector<std::uint8_t> windowWithSmallPictures(forms::WindowDescription description)
-{
-    QImage pixels(2, 2, QImage::Format_RGB32);
-    pixels.fill(Qt::gray);
-    const auto dib = forms::encodeDib(pixels, 24);
-    std::vector<std::vector<std::uint8_t>> small;
-    small.reserve(description.controls.size());
-    for (auto& control : description.controls) {
-        if (!control.picture)
-            continue;
-        small.push_back(forms::wmf::simplePicture({ 300, 300, QRect(0, 0, 2, 2) }, dib));
-        control.picture->bytes = small.back();
-    }
-    return forms::writeWindowDescription(description);
 }
 
 } // namespace
@@ -92,10 +72,9 @@ int main(int argc, char** argv)
     if (argc == 3) {
         namespace fs = std::filesystem;
         fs::path seeds = argv[2];
-        for (const char* kind : { "fuzz_description", "fuzz_picture", "fuzz_icon" })
+        for (const char* kind : { "fuzz_picture", "fuzz_icon" })
             fs::create_directories(seeds / kind);
-        bool ok = writeFile(seeds / "fuzz_description" / "form1-small-pictures", windowWithSmallPictures(description))
-            && writeFile(seeds / "fuzz_icon" / "icon", painted.icon);
+        bool ok = writeFile(seeds / "fuzz_icon" / "icon", painted.icon);
         for (const auto& control : description.controls) {
             if (control.picture)
                 ok = ok && writeFile(seeds / "fuzz_picture" / control.name, control.picture->bytes);
