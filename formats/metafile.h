@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-namespace forms::wmf {
+namespace forms::metafile {
 
 inline constexpr std::uint32_t PlaceableKey = 0x9AC6CDD7;
 inline constexpr std::uint16_t TwipsPerInch = 1440;
@@ -184,4 +184,4 @@ struct SimpleLayout {
 };
 std::vector<std::uint8_t> simplePicture(const SimpleLayout&, std::span<const std::uint8_t> dib);
 
-} // namespace forms::wmf
+} // namespace forms::metafile

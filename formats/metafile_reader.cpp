@@ -10,7 +10,7 @@
 #include <string>
 #include <unordered_map>
 
-namespace forms::wmf {
+namespace forms::metafile {
 
 namespace {
 
@@ -379,4 +379,4 @@ ErrorOr<Records> readMetafile(std::span<const std::uint8_t> payload)
     return picture;
 }
 
-} // namespace forms::wmf
+} // namespace forms::metafile

@@ -21,7 +21,7 @@
 #include <variant>
 #include <vector>
 
-namespace forms::wmf {
+namespace forms::metafile {
 
 struct PenObject {
     std::uint16_t style = 0;
@@ -120,4 +120,4 @@ struct Records {
 
 ErrorOr<Records> readMetafile(std::span<const std::uint8_t> payload);
 
-} // namespace forms::wmf
+} // namespace forms::metafile

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <array>
 
-namespace forms::wmf {
+namespace forms::metafile {
 
 namespace {
 
@@ -224,4 +224,4 @@ std::vector<std::uint8_t> simplePicture(const SimpleLayout& layout, std::span<co
     return writer.finish(layout.frameWidth, layout.frameHeight);
 }
 
-} // namespace forms::wmf
+} // namespace forms::metafile

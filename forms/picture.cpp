@@ -19,7 +19,7 @@ namespace forms {
 
 namespace {
 
-using namespace wmf;
+using namespace metafile;
 
 // Fonts are made at this pixel size and scaled to their height in logical units by the
 // painter's transform, so a fractional or unevenly stretched height stays exact.
@@ -544,7 +544,7 @@ void play(const Records& picture, std::span<const QImage> bitmaps, QPainter& pai
 } // namespace
 
 struct Picture::Impl {
-    wmf::Records records;
+    metafile::Records records;
     std::shared_ptr<const void> storage; // keeps the bytes the bitmaps' rows lie in
 
     // What painting makes and keeps: the rendering, or the converted bitmaps for plain
@@ -575,7 +575,7 @@ ErrorOr<std::shared_ptr<const Picture>> Picture::read(std::span<const std::uint8
     std::shared_ptr<const void> storage)
 {
     auto impl = std::make_unique<Impl>();
-    impl->records = TRY(wmf::readMetafile(payload));
+    impl->records = TRY(metafile::readMetafile(payload));
     impl->storage = std::move(storage);
     return std::shared_ptr<const Picture>(std::make_shared<Picture>(std::move(impl)));
 }

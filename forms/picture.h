@@ -28,7 +28,7 @@ public:
     // What reading and playing a picture cost, counted so that tests can hold both to the
     // size of its data: reading and playing any payload once takes at most 4 times its
     // size plus 64 MiB of memory, and work in proportion to its size.
-    using ReadWork = wmf::ReadWork;
+    using ReadWork = metafile::ReadWork;
     struct PlayWork {
         std::size_t recordsPlayed = 0;
         std::size_t pointsStroked = 0;       // outline points handed to the stroker

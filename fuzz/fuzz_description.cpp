@@ -30,7 +30,7 @@ forms::WindowDescription smallForm1()
     static const std::vector<std::uint8_t> picture = [] {
         QImage pixels(2, 2, QImage::Format_RGB32);
         pixels.fill(Qt::gray);
-        return forms::wmf::simplePicture({ 300, 300, QRect(0, 0, 2, 2) }, forms::encodeDib(pixels, 24));
+        return forms::metafile::simplePicture({ 300, 300, QRect(0, 0, 2, 2) }, forms::encodeDib(pixels, 24));
     }();
     trick_window::Form1Pictures pictures { .icon = picture, .credits = picture, .instructions = picture, .face = picture };
     for (auto& card : pictures.cards)

@@ -23,7 +23,7 @@
 
 namespace {
 
-namespace wmf = forms::wmf;
+namespace metafile = forms::metafile;
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::int16_t FrameWidth = 300;
@@ -31,7 +31,7 @@ constexpr std::int16_t FrameHeight = 200;
 // Points in one POLYGON and characters in one EXTTEXTOUT: their counts are 16-bit.
 constexpr std::size_t MostPerRecord = 32767;
 
-const wmf::LogFont Tahoma { .height = -13, .weight = 400, .clipPrecision = 0x40, .pitchAndFamily = 0x22,
+const metafile::LogFont Tahoma { .height = -13, .weight = 400, .clipPrecision = 0x40, .pitchAndFamily = 0x22,
     .face = "Tahoma" };
 
 // A bitmap of `bits` per pixel whose pixels and colours vary from one to the next.
@@ -60,43 +60,43 @@ Bytes patternedDib(int width, int height, int bits)
 
 Bytes simple(int width, int height, int bits, QRect destination)
 {
-    return wmf::simplePicture({ FrameWidth, FrameHeight, destination }, patternedDib(width, height, bits));
+    return metafile::simplePicture({ FrameWidth, FrameHeight, destination }, patternedDib(width, height, bits));
 }
 
 Bytes vectorBox()
 {
-    wmf::MetafileWriter w;
-    w.setMapMode(wmf::MapModeAnisotropic);
+    metafile::MetafileWriter w;
+    w.setMapMode(metafile::MapModeAnisotropic);
     w.setWindowOrg(100, 50);
     w.setWindowExt(100, 60);
     w.saveDC();
-    w.createBrushIndirect(wmf::BrushSolid, wmf::colourRef(qRgb(187, 224, 227)));
+    w.createBrushIndirect(metafile::BrushSolid, metafile::colourRef(qRgb(187, 224, 227)));
     w.selectObject(0);
-    w.createPenIndirect(wmf::PenNull, 0, wmf::colourRef(qRgb(255, 255, 255)));
+    w.createPenIndirect(metafile::PenNull, 0, metafile::colourRef(qRgb(255, 255, 255)));
     w.selectObject(1);
-    w.patternBlt(wmf::PatCopy, QRect(120, 70, 40, 20));
-    w.createPenIndirect(wmf::PenSolid, 1, 0);
+    w.patternBlt(metafile::PatCopy, QRect(120, 70, 40, 20));
+    w.createPenIndirect(metafile::PenSolid, 1, 0);
     w.selectObject(2);
-    w.createBrushIndirect(wmf::BrushHollow, 0);
+    w.createBrushIndirect(metafile::BrushHollow, 0);
     w.selectObject(3);
     const QPoint frame[] = { { 120, 70 }, { 120, 90 }, { 160, 90 }, { 160, 70 } };
     w.polygon(frame);
     w.restoreDC(-1);
     w.createFontIndirect(Tahoma);
     w.selectObject(4);
-    w.setTextAlign(wmf::AlignBaseline | wmf::AlignLeft);
-    w.setBkMode(wmf::BackgroundTransparent);
-    w.setTextColor(wmf::colourRef(qRgb(0, 0, 0), 0x02));
+    w.setTextAlign(metafile::AlignBaseline | metafile::AlignLeft);
+    w.setBkMode(metafile::BackgroundTransparent);
+    w.setTextColor(metafile::colourRef(qRgb(0, 0, 0), 0x02));
     const std::int16_t okAdvances[] = { 9, 7 };
     w.extTextOut(QPoint(132, 87), "OK", okAdvances);
     // Opaque and clipped, with its rectangle: a record the writer leaves to record().
-    const std::uint16_t words[] = { 60, 102, 3, wmf::TextOptionOpaque | wmf::TextOptionClipped, 100, 55, 140, 65 };
+    const std::uint16_t words[] = { 60, 102, 3, metafile::TextOptionOpaque | metafile::TextOptionClipped, 100, 55, 140, 65 };
     forms::ByteWriter text;
     text.text("Hi!");
     text.u8(0);
     for (int i = 0; i < 3; ++i)
         text.i16le(4);
-    w.record(wmf::Function::ExtTextOut, words, text.data());
+    w.record(metafile::Function::ExtTextOut, words, text.data());
     w.deleteObject(4);
     return w.finish(FrameWidth, FrameHeight, 7);
 }
@@ -105,10 +105,10 @@ Bytes vectorBox()
 // in a window of 1 x 1 units: one polygon of up to 32767 points, then more.
 Bytes wideDashedZigzag(std::size_t points)
 {
-    wmf::MetafileWriter w;
-    w.setMapMode(wmf::MapModeAnisotropic);
+    metafile::MetafileWriter w;
+    w.setMapMode(metafile::MapModeAnisotropic);
     w.setWindowExt(1, 1);
-    w.createPenIndirect(wmf::PenDashDotDot, 90, 0);
+    w.createPenIndirect(metafile::PenDashDotDot, 90, 0);
     w.selectObject(0);
     while (points > 0) {
         const std::size_t count = std::min(points, MostPerRecord);
@@ -127,10 +127,10 @@ Bytes wideDashedZigzag(std::size_t points)
 // Text records of up to 32767 characters each, with advances, in a large font.
 Bytes longTexts(std::size_t characters)
 {
-    wmf::MetafileWriter w;
-    w.setMapMode(wmf::MapModeAnisotropic);
+    metafile::MetafileWriter w;
+    w.setMapMode(metafile::MapModeAnisotropic);
     w.setWindowExt(100, 100);
-    wmf::LogFont large = Tahoma;
+    metafile::LogFont large = Tahoma;
     large.height = -40;
     large.weight = 700;
     w.createFontIndirect(large);
@@ -147,18 +147,18 @@ Bytes longTexts(std::size_t characters)
 // One stretch record per 1 x 1 24-bit bitmap, each of another colour.
 Bytes distinctBitmaps(std::size_t count)
 {
-    wmf::MetafileWriter w;
+    metafile::MetafileWriter w;
     QImage pixel(1, 1, QImage::Format_RGB32);
     for (std::size_t i = 0; i < count; ++i) {
         pixel.setPixel(0, 0, static_cast<QRgb>(i & 0xFFFFFF));
-        w.dibStretchBlt(wmf::SrcCopy, QRect(0, 0, 1, 1), QRect(0, 0, 1, 1), forms::encodeDib(pixel, 24));
+        w.dibStretchBlt(metafile::SrcCopy, QRect(0, 0, 1, 1), QRect(0, 0, 1, 1), forms::encodeDib(pixel, 24));
     }
     return w.finish(FrameWidth, FrameHeight);
 }
 
 Bytes saveDCs(std::size_t count)
 {
-    wmf::MetafileWriter w;
+    metafile::MetafileWriter w;
     for (std::size_t i = 0; i < count; ++i)
         w.saveDC();
     return w.finish(FrameWidth, FrameHeight);
@@ -199,7 +199,7 @@ bool writeCrafted(const std::filesystem::path& directory, std::size_t maxBytes)
         { "distinct-bitmaps", distinctBitmaps, 70, 0, 0 },
         { "savedc-run", saveDCs, 6, 0, 0 },
     };
-    const std::size_t headers = wmf::MetafileWriter {}.finish(FrameWidth, FrameHeight).size();
+    const std::size_t headers = metafile::MetafileWriter {}.finish(FrameWidth, FrameHeight).size();
     for (const Crafted& c : cases) {
         std::size_t count = (maxBytes - headers - c.setUp) / c.bytesPerUnit;
         if (c.most != 0)

@@ -12,7 +12,7 @@ namespace {
 
 struct StoredForm {
     int bitsPerPixel;
-    forms::wmf::SimpleLayout layout;
+    forms::metafile::SimpleLayout layout;
 };
 
 // Frames in twips and destinations in the metafiles' own units, as the window shows them.
@@ -35,7 +35,7 @@ constexpr std::array<StoredForm, CardCount> SwatchForms = { {
 Payload store(const StoredForm& form, const QImage& image)
 {
     auto dib = forms::encodeDib(image, form.bitsPerPixel);
-    return forms::wmf::simplePicture(form.layout, dib);
+    return forms::metafile::simplePicture(form.layout, dib);
 }
 
 } // namespace

@@ -134,8 +134,8 @@ Payload creditsPicture()
 {
     // The frame is Image4's own size in twips; the bitmap is stretched into the
     // destination, which the window extent makes one unit short of the frame.
-    const forms::wmf::SimpleLayout layout { 5670, 4095, QRect(64, 35, 378, 273) };
-    return forms::wmf::simplePicture(layout, forms::encodeDib(paintCreditsBitmap(), 24));
+    const forms::metafile::SimpleLayout layout { 5670, 4095, QRect(64, 35, 378, 273) };
+    return forms::metafile::simplePicture(layout, forms::encodeDib(paintCreditsBitmap(), 24));
 }
 
 } // namespace pictures

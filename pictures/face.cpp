@@ -88,7 +88,7 @@ QImage paintFaceBitmap()
 Payload facePicture()
 {
     auto dib = forms::encodeDib(paintFaceBitmap(), 24);
-    return forms::wmf::simplePicture({ FrameTwips, FrameTwips, Destination }, dib);
+    return forms::metafile::simplePicture({ FrameTwips, FrameTwips, Destination }, dib);
 }
 
 } // namespace pictures

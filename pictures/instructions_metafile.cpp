@@ -12,7 +12,7 @@ namespace pictures {
 
 namespace {
 
-using forms::wmf::MetafileWriter;
+using forms::metafile::MetafileWriter;
 
 // The frame in twips and the window it shows, in the metafile's own units.
 constexpr std::int16_t FrameWidth = 6145;
@@ -33,24 +33,24 @@ enum Slot : std::uint16_t {
     SystemFont = 6,
 };
 
-using forms::wmf::BrushHollow;
-using forms::wmf::BrushSolid;
-using forms::wmf::PenNull;
-using forms::wmf::PenSolid;
+using forms::metafile::BrushHollow;
+using forms::metafile::BrushSolid;
+using forms::metafile::PenNull;
+using forms::metafile::PenSolid;
 
-using forms::wmf::colourRef;
+using forms::metafile::colourRef;
 constexpr std::uint32_t Black = colourRef(qRgb(0, 0, 0));
 constexpr std::uint32_t White = colourRef(qRgb(255, 255, 255));
 constexpr std::uint32_t FaceColour = colourRef(qRgb(187, 224, 227));
 constexpr std::uint32_t PaletteBlack = colourRef(qRgb(0, 0, 0), 0x02);
 
-constexpr std::uint16_t AlignBaselineLeft = forms::wmf::AlignBaseline | forms::wmf::AlignLeft;
-constexpr std::uint16_t AlignTopLeft = forms::wmf::AlignTop | forms::wmf::AlignLeft;
+constexpr std::uint16_t AlignBaselineLeft = forms::metafile::AlignBaseline | forms::metafile::AlignLeft;
+constexpr std::uint16_t AlignTopLeft = forms::metafile::AlignTop | forms::metafile::AlignLeft;
 
 // A character height of 13 units, variable pitch, Swiss family.
-constexpr forms::wmf::LogFont OkFont { .height = -13, .weight = 400, .clipPrecision = 0x40, .pitchAndFamily = 0x22,
+constexpr forms::metafile::LogFont OkFont { .height = -13, .weight = 400, .clipPrecision = 0x40, .pitchAndFamily = 0x22,
     .face = "Tahoma" };
-constexpr forms::wmf::LogFont SystemFontValues { .height = 16, .width = 7, .weight = 700, .outPrecision = 1,
+constexpr forms::metafile::LogFont SystemFontValues { .height = 16, .width = 7, .weight = 700, .outPrecision = 1,
     .clipPrecision = 2, .quality = 2, .pitchAndFamily = 0x22, .face = "System" };
 
 // The "OK" advances in units: O then K.
@@ -89,7 +89,7 @@ public:
         if (firstTime)
             m_writer.createPenIndirect(PenNull, 0, White);
         selectObject(NullPen);
-        m_writer.patternBlt(forms::wmf::PatCopy, face);
+        m_writer.patternBlt(forms::metafile::PatCopy, face);
         if (firstTime)
             m_writer.createPenIndirect(PenSolid, 0, Black);
         selectObject(BlackPen);
@@ -114,7 +114,7 @@ public:
         m_writer.createFontIndirect(OkFont);
         selectObject(Scratch);
         m_writer.setTextAlign(AlignBaselineLeft);
-        m_writer.setBkMode(forms::wmf::BackgroundTransparent);
+        m_writer.setBkMode(forms::metafile::BackgroundTransparent);
         m_writer.setTextColor(PaletteBlack);
         m_writer.extTextOut(at, "OK", OkAdvances);
         m_writer.setTextAlign(AlignTopLeft);
@@ -133,7 +133,7 @@ public:
     void bitmap(std::span<const std::uint8_t> dib)
     {
         m_writer.saveDC();
-        m_writer.dibStretchBlt(forms::wmf::SrcCopy,
+        m_writer.dibStretchBlt(forms::metafile::SrcCopy,
             QRect(0, 0, InstructionsBitmapWidth, InstructionsBitmapHeight), BitmapDestination, dib);
         m_writer.restoreDC(-1);
     }
@@ -151,7 +151,7 @@ Payload instructionsPicture()
     const auto dib = forms::encodeDib(paintInstructionsBitmap(), 24);
 
     InstructionsWriter out;
-    out.writer().setMapMode(forms::wmf::MapModeAnisotropic);
+    out.writer().setMapMode(forms::metafile::MapModeAnisotropic);
     out.writer().setWindowOrg(WindowOrigin.x(), WindowOrigin.y());
     out.writer().setWindowExt(WindowExtent.width(), WindowExtent.height());
 

@@ -16,14 +16,14 @@
 
 namespace test_support {
 
-using forms::wmf::colourRef;
+using forms::metafile::colourRef;
 
 class VectorPicture {
 public:
     // The logical window: origin and extent.
     explicit VectorPicture(QRect window)
     {
-        writer.setMapMode(forms::wmf::MapModeAnisotropic);
+        writer.setMapMode(forms::metafile::MapModeAnisotropic);
         writer.setWindowOrg(static_cast<std::int16_t>(window.x()), static_cast<std::int16_t>(window.y()));
         writer.setWindowExt(static_cast<std::int16_t>(window.width()), static_cast<std::int16_t>(window.height()));
     }
@@ -48,7 +48,7 @@ public:
     void windowOrg(int x, int y) { writer.setWindowOrg(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)); }
 
     // DIBBITBLT without a bitmap: fills with the selected brush.
-    void fill(QRect r) { writer.patternBlt(forms::wmf::PatCopy, r); }
+    void fill(QRect r) { writer.patternBlt(forms::metafile::PatCopy, r); }
     void polygon(const std::vector<QPoint>& points) { writer.polygon(points); }
     void textAlign(std::uint16_t mode) { writer.setTextAlign(mode); }
     void bkMode(std::uint16_t mode) { writer.setBkMode(mode); }
@@ -64,7 +64,7 @@ public:
         return writer.finish(frameWidth, frameHeight, objects);
     }
 
-    forms::wmf::MetafileWriter writer;
+    forms::metafile::MetafileWriter writer;
 };
 
 } // namespace test_support

@@ -500,7 +500,7 @@ struct StretchRecord {
 StretchRecord findStretch(const std::vector<std::uint8_t>& payload)
 {
     const auto records = test_support::walkMetafile(payload);
-    const auto* stretch = test_support::findRecord(records, forms::wmf::DibStretchBlt);
+    const auto* stretch = test_support::findRecord(records, forms::metafile::DibStretchBlt);
     if (!stretch)
         return {};
     // Raster operation, then stored in reverse: source height, width, y, x, then
@@ -541,7 +541,7 @@ TEST_P(CardPayloads, StoredFormRoundTrips)
     const PayloadRow& row = GetParam();
     Payload payload = row.isCard ? cardPicture(row.card) : swatchPicture(row.card);
     ASSERT_EQ(payload.size(), row.size);
-    EXPECT_EQ(u32At(payload, 0), forms::wmf::PlaceableKey);
+    EXPECT_EQ(u32At(payload, 0), forms::metafile::PlaceableKey);
     EXPECT_EQ(u16At(payload, 10), row.frame.width());
     EXPECT_EQ(u16At(payload, 12), row.frame.height());
 

@@ -221,24 +221,24 @@ TEST(CreditsPicture, StoredHeaderAndLayout)
 {
     const pictures::Payload& payload = creditsPayload();
     ASSERT_EQ(payload.size(), 361234u);
-    EXPECT_EQ(u16At(payload, 0) | std::uint32_t(u16At(payload, 2)) << 16, forms::wmf::PlaceableKey);
+    EXPECT_EQ(u16At(payload, 0) | std::uint32_t(u16At(payload, 2)) << 16, forms::metafile::PlaceableKey);
     EXPECT_EQ(u16At(payload, 10), 5670);
     EXPECT_EQ(u16At(payload, 12), 4095);
     EXPECT_EQ(u16At(payload, 14), 1440);
 
     const auto records = recordParameters(payload);
-    ASSERT_TRUE(records.contains(forms::wmf::SetWindowOrg));
-    ASSERT_TRUE(records.contains(forms::wmf::SetWindowExt));
-    ASSERT_TRUE(records.contains(forms::wmf::DibStretchBlt));
-    ASSERT_TRUE(records.contains(forms::wmf::Eof));
+    ASSERT_TRUE(records.contains(forms::metafile::SetWindowOrg));
+    ASSERT_TRUE(records.contains(forms::metafile::SetWindowExt));
+    ASSERT_TRUE(records.contains(forms::metafile::DibStretchBlt));
+    ASSERT_TRUE(records.contains(forms::metafile::Eof));
     // Parameters are stored last first: y before x, height before width.
-    const std::size_t org = records.at(forms::wmf::SetWindowOrg);
+    const std::size_t org = records.at(forms::metafile::SetWindowOrg);
     EXPECT_EQ(u16At(payload, org), 35);
     EXPECT_EQ(u16At(payload, org + 2), 64);
-    const std::size_t ext = records.at(forms::wmf::SetWindowExt);
+    const std::size_t ext = records.at(forms::metafile::SetWindowExt);
     EXPECT_EQ(u16At(payload, ext), 274);
     EXPECT_EQ(u16At(payload, ext + 2), 379);
-    const std::size_t blt = records.at(forms::wmf::DibStretchBlt) + 4;
+    const std::size_t blt = records.at(forms::metafile::DibStretchBlt) + 4;
     const std::vector<std::uint16_t> rectangles { 295, 408, 0, 0, 273, 378, 35, 64 };
     for (std::size_t i = 0; i < rectangles.size(); ++i)
         EXPECT_EQ(u16At(payload, blt + i * 2), rectangles[i]) << "stretch parameter " << i;
@@ -248,8 +248,8 @@ TEST(CreditsPicture, StoredBitmapDecodesToThePaintedOne)
 {
     const pictures::Payload& payload = creditsPayload();
     const auto records = recordParameters(payload);
-    ASSERT_TRUE(records.contains(forms::wmf::DibStretchBlt));
-    const std::size_t dibStart = records.at(forms::wmf::DibStretchBlt) + 20;
+    ASSERT_TRUE(records.contains(forms::metafile::DibStretchBlt));
+    const std::size_t dibStart = records.at(forms::metafile::DibStretchBlt) + 20;
     constexpr std::size_t DibBytes = 40 + 1224 * 295; // rows of 408 × 3 bytes, already whole words
     ASSERT_LE(dibStart + DibBytes, payload.size());
     const std::span<const std::uint8_t> dib(payload.data() + dibStart, DibBytes);

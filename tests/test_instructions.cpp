@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-using namespace forms::wmf;
+using namespace forms::metafile;
 using forms::decodeDib;
 
 

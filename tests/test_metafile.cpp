@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <vector>
 
-using namespace forms::wmf;
+using namespace forms::metafile;
 using forms::decodeDib;
 using forms::encodeDib;
 
@@ -410,25 +410,25 @@ INSTANTIATE_TEST_SUITE_P(Payloads, CorruptPayload,
         CorruptRow { "dibTableTruncated", [] { auto b = small24(); put32(b, 132, 100); return b; },
             "bitmap colour table runs past the end of the data", 140 },
         CorruptRow { "textLongerThanRecord",
-            [] { return withRaw(forms::wmf::ExtTextOut, { 10, 10, 40, 0 }, { 'O', 'K' }); },
+            [] { return withRaw(forms::metafile::ExtTextOut, { 10, 10, 40, 0 }, { 'O', 'K' }); },
             "text runs past the end of its record", 78 },
         CorruptRow { "textNegativeLength",
-            [] { return withRaw(forms::wmf::ExtTextOut, { 10, 10, 0xFFFF, 0 }, { 'O', 'K' }); },
+            [] { return withRaw(forms::metafile::ExtTextOut, { 10, 10, 0xFFFF, 0 }, { 'O', 'K' }); },
             "text length is negative", 78 },
         CorruptRow { "textRectangleMissing",
-            [] { return withRaw(forms::wmf::ExtTextOut, { 10, 10, 2, 0x0004, 1 }); },
+            [] { return withRaw(forms::metafile::ExtTextOut, { 10, 10, 2, 0x0004, 1 }); },
             "data ends before text rectangle", 84 },
         CorruptRow { "polygonLongerThanRecord",
-            [] { return withRaw(forms::wmf::Polygon, { 30, 0, 0, 10, 10 }); },
+            [] { return withRaw(forms::metafile::Polygon, { 30, 0, 0, 10, 10 }); },
             "polygon points run past the end of the record", 74 },
         CorruptRow { "penTooShort",
-            [] { return withRaw(forms::wmf::CreatePenIndirect, { 0, 1 }); },
+            [] { return withRaw(forms::metafile::CreatePenIndirect, { 0, 1 }); },
             "data ends before pen width", 78 },
         CorruptRow { "windowExtentTooShort",
-            [] { return withRaw(forms::wmf::SetWindowExt, { 10 }); },
+            [] { return withRaw(forms::metafile::SetWindowExt, { 10 }); },
             "data ends before window extent", 76 },
         CorruptRow { "blitTooShort",
-            [] { return withRaw(forms::wmf::DibStretchBlt, { 0x0020, 0x00CC, 1 }); },
+            [] { return withRaw(forms::metafile::DibStretchBlt, { 0x0020, 0x00CC, 1 }); },
             "data ends before source width", 80 }),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -73,7 +73,7 @@ Bytes halvesPicture()
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 2; ++x)
             image.setPixel(x, y, qRgb(255, 0, 0));
-    return wmf::simplePicture({ 750, 450, QRect(10, 20, 4, 2) }, forms::encodeDib(image, 24));
+    return metafile::simplePicture({ 750, 450, QRect(10, 20, 4, 2) }, forms::encodeDib(image, 24));
 }
 
 } // namespace
@@ -124,13 +124,13 @@ INSTANTIATE_TEST_SUITE_P(Targets, SimplePicturePlacement,
 TEST(PicturePlayer, DrawsNothingOutsideTheTarget)
 {
     // The bitmap is drawn across a window it overflows on every side.
-    wmf::MetafileWriter writer;
-    writer.setMapMode(wmf::MapModeAnisotropic);
+    metafile::MetafileWriter writer;
+    writer.setMapMode(metafile::MapModeAnisotropic);
     writer.setWindowOrg(0, 0);
     writer.setWindowExt(10, 10);
     QImage red(2, 2, QImage::Format_RGB32);
     red.fill(Qt::red);
-    writer.dibStretchBlt(wmf::SrcCopy, QRect(0, 0, 2, 2), QRect(-5, -5, 20, 20), forms::encodeDib(red, 24));
+    writer.dibStretchBlt(metafile::SrcCopy, QRect(0, 0, 2, 2), QRect(-5, -5, 20, 20), forms::encodeDib(red, 24));
     const QImage canvas = render(writer.finish(100, 100), { 40, 40 }, { 10, 10, 20, 20 }, 1, qRgb(255, 255, 255));
 
     EXPECT_EQ(inkBox(canvas, canvas.rect(), 200), QRect(10, 10, 20, 20));
@@ -379,7 +379,7 @@ TEST_P(OddVectorRecords, PlayWithoutHarm)
     p.brush(0, qRgb(0, 128, 0));
     GetParam().steps(p);
     p.windowOrg(0, 0);
-    p.raw(wmf::SetWindowExt, { 20, 20 });
+    p.raw(metafile::SetWindowExt, { 20, 20 });
     p.select(0);
     p.fill(QRect(15, 15, 5, 5));
     const QImage canvas = render(p.finish(2), { 20, 20 }, { 0, 0, 20, 20 });
@@ -402,25 +402,25 @@ INSTANTIATE_TEST_SUITE_P(Records, OddVectorRecords,
         OddRecordRow { "positiveFontHeight", [](auto& p) { p.font("Sans", 12, 0); p.select(1); p.text(1, 1, "OK"); } },
         OddRecordRow { "faceWithoutNul",
             [](auto& p) {
-                p.raw(wmf::CreateFontIndirect, { 0xFFF3, 0, 0, 0, 400, 0, 0, 0, 0 }, std::vector<std::uint8_t>(32, 'A'));
+                p.raw(metafile::CreateFontIndirect, { 0xFFF3, 0, 0, 0, 400, 0, 0, 0, 0 }, std::vector<std::uint8_t>(32, 'A'));
                 p.select(1);
                 p.text(1, 1, "OK");
             } },
         OddRecordRow { "shortFaceField",
             [](auto& p) {
-                p.raw(wmf::CreateFontIndirect, { 0xFFF3, 0, 0, 0, 400, 0, 0, 0, 0 }, { 'S', 'a' });
+                p.raw(metafile::CreateFontIndirect, { 0xFFF3, 0, 0, 0, 400, 0, 0, 0, 0 }, { 'S', 'a' });
                 p.select(1);
                 p.text(1, 1, "OK");
             } },
         OddRecordRow { "negativePenWidth", [](auto& p) { p.pen(0, -4, 0); p.select(1); p.polygon({ { 1, 1 }, { 4, 4 }, { 1, 4 } }); } },
-        OddRecordRow { "zeroWindowExtent", [](auto& p) { p.raw(wmf::SetWindowExt, { 0, 0 }); p.select(0); p.fill(QRect(0, 0, 5, 5)); p.text(1, 1, "OK"); } },
+        OddRecordRow { "zeroWindowExtent", [](auto& p) { p.raw(metafile::SetWindowExt, { 0, 0 }); p.select(0); p.fill(QRect(0, 0, 5, 5)); p.text(1, 1, "OK"); } },
         OddRecordRow { "textClippedAndOpaque",
-            [](auto& p) { p.raw(wmf::ExtTextOut, { 5, 5, 2, 0x0006, 0, 0, 4, 4, 0x4B4F }); } },
+            [](auto& p) { p.raw(metafile::ExtTextOut, { 5, 5, 2, 0x0006, 0, 0, 4, 4, 0x4B4F }); } },
         OddRecordRow { "unknownRecord", [](auto& p) { p.raw(0x0999, { 1, 2, 3, 4, 5 }); } },
         OddRecordRow { "blitWithOtherRasterOperation",
-            [](auto& p) { p.raw(wmf::DibBitBlt, { 0x0042, 0x0000, 0, 0, 0, 5, 5, 0, 0 }); } },
+            [](auto& p) { p.raw(metafile::DibBitBlt, { 0x0042, 0x0000, 0, 0, 0, 5, 5, 0, 0 }); } },
         OddRecordRow { "stretchWithoutBitmap",
-            [](auto& p) { p.select(0); p.raw(wmf::DibStretchBlt, { 0x0021, 0x00F0, 1, 1, 0, 0, 0, 4, 4, 0, 0 }); } }),
+            [](auto& p) { p.select(0); p.raw(metafile::DibStretchBlt, { 0x0021, 0x00F0, 1, 1, 0, 0, 0, 4, 4, 0, 0 }); } }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PicturePlayer, StretchesAPartOfTheBitmapAndMirrors)
@@ -445,11 +445,11 @@ TEST(PicturePlayer, StretchesAPartOfTheBitmapAndMirrors)
              Row { "sourceOverflowsBitmap", { 2, 0, 9, 1 }, { 0, 0, 40, 10 }, colours[2], colours[3] },
          }) {
         SCOPED_TRACE(row.name);
-        wmf::MetafileWriter writer;
-        writer.setMapMode(wmf::MapModeAnisotropic);
+        metafile::MetafileWriter writer;
+        writer.setMapMode(metafile::MapModeAnisotropic);
         writer.setWindowOrg(0, 0);
         writer.setWindowExt(40, 10);
-        writer.dibStretchBlt(wmf::SrcCopy, row.source, row.destination, dib);
+        writer.dibStretchBlt(metafile::SrcCopy, row.source, row.destination, dib);
         const QImage canvas = render(writer.finish(100, 100), { 40, 10 }, { 0, 0, 40, 10 });
         EXPECT_EQ(canvas.pixel(2, 5), row.left);
         EXPECT_EQ(canvas.pixel(37, 5), row.right);

@@ -22,7 +22,7 @@ Bytes oneToOne()
     for (int y = 0; y < 15; ++y)
         for (int x = 0; x < 42; ++x)
             image.setPixel(x, y, qRgb(x * 6, y * 17, 90));
-    return wmf::simplePicture({ 2040, 720, QRect(392, 480, 42, 15) }, forms::encodeDib(image, 24));
+    return metafile::simplePicture({ 2040, 720, QRect(392, 480, 42, 15) }, forms::encodeDib(image, 24));
 }
 
 std::shared_ptr<const Picture> readOrFail(const Bytes& payload)
@@ -108,7 +108,7 @@ TEST(PictureRendering, ReductionAveragesEverySourcePixel)
         for (int x = 0; x < 64; ++x)
             stripes.setPixel(x, y, x % 4 == 3 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
     // Destination 64 × 16 units in a 65 × 17 window: a 16.25 × 4.25 target makes it 16 × 4.
-    auto picture = readOrFail(wmf::simplePicture({ 975, 255, QRect(0, 0, 64, 16) }, forms::encodeDib(stripes, 24)));
+    auto picture = readOrFail(metafile::simplePicture({ 975, 255, QRect(0, 0, 64, 16) }, forms::encodeDib(stripes, 24)));
     ASSERT_TRUE(picture);
     QImage canvas(20, 10, QImage::Format_RGB32);
     QPainter painter(&canvas);

@@ -216,9 +216,9 @@ TEST(PictureBounds, DistinctBitmapsAreNotComparedWithEachOther)
 TEST(PictureBounds, RepeatedBitmapIsComparedOnceARecord)
 {
     const Bytes dib = oneByOneBitmap(qRgb(10, 20, 30));
-    forms::wmf::MetafileWriter writer;
+    forms::metafile::MetafileWriter writer;
     for (int i = 0; i < 1024; ++i)
-        writer.dibStretchBlt(forms::wmf::SrcCopy, QRect(0, 0, 1, 1), QRect(i % 32, i / 32, 1, 1), dib);
+        writer.dibStretchBlt(forms::metafile::SrcCopy, QRect(0, 0, 1, 1), QRect(i % 32, i / 32, 1, 1), dib);
     auto picture = readOrFail(writer.finish(32, 32));
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->readWork().bitmapBytesCompared, 1023 * dib.size());
@@ -233,7 +233,7 @@ TEST(PictureBounds, RecordsPastTheLimitAreRejected)
     EXPECT_EQ(over.error().message, "metafile has more records than the limit of 32768");
     EXPECT_EQ(over.error().offset, 22u + 18 + 32768 * 6);
 
-    forms::wmf::MetafileWriter writer;
+    forms::metafile::MetafileWriter writer;
     for (int i = 0; i < 32767; ++i)
         writer.saveDC();
     const Bytes atLimit = writer.finish(32, 32);
