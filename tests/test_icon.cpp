@@ -4,6 +4,7 @@
 #include "pictures/form1_pictures.h"
 
 #include "le_bytes.h"
+#include "row_name.h"
 
 #include <QRect>
 #include <gtest/gtest.h>
@@ -16,12 +17,6 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-void put(Bytes& b, std::size_t at, int size, std::uint32_t value)
-{
-    for (int i = 0; i < size; ++i)
-        b.at(at + static_cast<std::size_t>(i)) = static_cast<std::uint8_t>(value >> (8 * i));
-}
 
 constexpr std::size_t Header = 22;
 constexpr std::size_t Palette = Header + 40;
@@ -263,20 +258,41 @@ TEST(IconReader, RoundTripsTheWindowIcon)
     EXPECT_EQ(image, pictures::faceIconImage());
 }
 
-TEST(IconWriter, RejectsImagesOfAnotherShape)
+// An empty 16 × 16 image of 256 colour indices: the one shape the writer takes.
+QImage indexedSquare()
 {
     QImage indexed(16, 16, QImage::Format_Indexed8);
     indexed.setColorTable(QList<QRgb>(256, 0));
-    QImage fewColours = indexed;
-    fewColours.setColorTable(QList<QRgb>(16, 0));
-    const QImage cases[] = {
-        QImage(16, 16, QImage::Format_RGB32),
-        indexed.copy(0, 0, 16, 15),
-        fewColours,
-    };
-    for (const QImage& image : cases)
-        EXPECT_TRUE(forms::writeIcon(image, {}).isError()) << image.width() << "x" << image.height();
-    EXPECT_FALSE(forms::writeIcon(indexed, {}).isError());
+    return indexed;
+}
+
+struct ShapeRow {
+    const char* name;
+    std::function<QImage()> image;
+};
+
+class ImageOfAnotherShape : public ::testing::TestWithParam<ShapeRow> { };
+
+TEST_P(ImageOfAnotherShape, IsRejected)
+{
+    const QImage image = GetParam().image();
+    EXPECT_TRUE(forms::writeIcon(image, {}).isError()) << image.width() << "x" << image.height();
+}
+
+INSTANTIATE_TEST_SUITE_P(IconWriter, ImageOfAnotherShape,
+    ::testing::Values(ShapeRow { "trueColour", [] { return QImage(16, 16, QImage::Format_RGB32); } },
+        ShapeRow { "fifteenRowsHigh", [] { return indexedSquare().copy(0, 0, 16, 15); } },
+        ShapeRow { "sixteenColourTable",
+            [] {
+                QImage fewColours = indexedSquare();
+                fewColours.setColorTable(QList<QRgb>(16, 0));
+                return fewColours;
+            } }),
+    test_support::RowName {});
+
+TEST(IconWriter, WritesASixteenSquareOf256Colours)
+{
+    EXPECT_FALSE(forms::writeIcon(indexedSquare(), {}).isError());
 }
 
 // A one-image icon file of any depth, built field by field.
@@ -315,88 +331,98 @@ Bytes buildIcon(int side, int bitsPerPixel, const std::vector<QRgb>& palette, co
     return out.release();
 }
 
-TEST(IconReader, DecodesEveryUncompressedDepth)
+constexpr QRgb Red = qRgb(255, 0, 0), Green = qRgb(0, 255, 0), Blue = qRgb(0, 0, 255), Grey = qRgb(9, 9, 9);
+
+struct DepthRow {
+    const char* name;
+    int bitsPerPixel;
+    std::vector<QRgb> palette;
+    Bytes rows; // bottom row first
+    QRgb topLeft, bottomLeft, bottomRight;
+};
+
+class UncompressedDepth : public ::testing::TestWithParam<DepthRow> { };
+
+TEST_P(UncompressedDepth, Decodes)
 {
-    const QRgb red = qRgb(255, 0, 0), green = qRgb(0, 255, 0), blue = qRgb(0, 0, 255), grey = qRgb(9, 9, 9);
+    const DepthRow& c = GetParam();
     // 2 × 2 images; each row is padded to 4 bytes. The mask hides the top right pixel.
     const Bytes mask = { 0x00, 0, 0, 0, 0x40, 0, 0, 0 };
-    struct Case {
-        int bitsPerPixel;
-        std::vector<QRgb> palette;
-        Bytes rows; // bottom row first
-        QRgb topLeft, bottomLeft, bottomRight;
-    };
-    const Case cases[] = {
-        { 1, { red, green }, { 0x40, 0, 0, 0, 0x80, 0, 0, 0 }, green, red, green },
-        { 4, { grey, red, green, blue, grey, grey, grey, grey, grey, grey, grey, grey, grey, grey, grey, grey },
-            { 0x12, 0, 0, 0, 0x30, 0, 0, 0 }, blue, red, green },
-        { 8, { red, green, blue, grey }, { 3, 2, 0, 0, 1, 0, 0, 0 }, green, grey, blue },
-        { 24, {}, { 0, 0, 255, 255, 0, 0, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0 }, green, red, blue },
-        { 32, {}, { 0, 0, 255, 255, 255, 0, 0, 128, 0, 255, 0, 255, 0, 0, 0, 0 }, green, red, qRgba(0, 0, 255, 128) },
-    };
-    for (const Case& c : cases) {
-        Bytes file = buildIcon(2, c.bitsPerPixel, c.palette, c.rows, mask);
-        auto decoded = forms::readIcon(file);
-        ASSERT_FALSE(decoded.isError()) << c.bitsPerPixel << " bits: " << decoded.error().describe();
-        const QImage& image = decoded.value();
-        EXPECT_EQ(image.pixel(0, 0), c.topLeft) << c.bitsPerPixel << " bits";
-        EXPECT_EQ(qAlpha(image.pixel(1, 0)), 0) << c.bitsPerPixel << " bits";
-        EXPECT_EQ(image.pixel(0, 1), c.bottomLeft) << c.bitsPerPixel << " bits";
-        EXPECT_EQ(image.pixel(1, 1), c.bottomRight) << c.bitsPerPixel << " bits";
-    }
+    Bytes file = buildIcon(2, c.bitsPerPixel, c.palette, c.rows, mask);
+    auto decoded = forms::readIcon(file);
+    ASSERT_FALSE(decoded.isError()) << decoded.error().describe();
+    const QImage& image = decoded.value();
+    EXPECT_EQ(image.pixel(0, 0), c.topLeft);
+    EXPECT_EQ(qAlpha(image.pixel(1, 0)), 0);
+    EXPECT_EQ(image.pixel(0, 1), c.bottomLeft);
+    EXPECT_EQ(image.pixel(1, 1), c.bottomRight);
 }
 
-TEST(IconReader, RejectsDamagedFilesWithWhatAndWhere)
+INSTANTIATE_TEST_SUITE_P(IconReader, UncompressedDepth,
+    ::testing::Values(DepthRow { "bits1", 1, { Red, Green }, { 0x40, 0, 0, 0, 0x80, 0, 0, 0 }, Green, Red, Green },
+        DepthRow { "bits4", 4,
+            { Grey, Red, Green, Blue, Grey, Grey, Grey, Grey, Grey, Grey, Grey, Grey, Grey, Grey, Grey, Grey },
+            { 0x12, 0, 0, 0, 0x30, 0, 0, 0 }, Blue, Red, Green },
+        DepthRow { "bits8", 8, { Red, Green, Blue, Grey }, { 3, 2, 0, 0, 1, 0, 0, 0 }, Green, Grey, Blue },
+        DepthRow { "bits24", 24, {}, { 0, 0, 255, 255, 0, 0, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0 }, Green, Red, Blue },
+        DepthRow { "bits32", 32, {}, { 0, 0, 255, 255, 255, 0, 0, 128, 0, 255, 0, 255, 0, 0, 0, 0 }, Green, Red,
+            qRgba(0, 0, 255, 128) }),
+    test_support::RowName {});
+
+struct DamageRow {
+    const char* name;
+    std::function<void(Bytes&)> damage;
+    const char* message;
+    std::size_t offset;
+};
+
+class DamagedIcon : public ::testing::TestWithParam<DamageRow> { };
+
+TEST_P(DamagedIcon, IsRejectedWithWhatAndWhere)
 {
-    struct Case {
-        const char* name;
-        std::function<void(Bytes&)> damage;
-        const char* message;
-        std::size_t offset;
-    };
-    const Case cases[] = {
-        { "empty", [](Bytes& b) { b.clear(); }, "data ends before icon directory", 0 },
-        { "reserved", [](Bytes& b) { put(b, 0, 2, 1); }, "reserved field is not 0", 0 },
-        { "cursor", [](Bytes& b) { put(b, 2, 2, 2); }, "type is not 1", 2 },
-        { "no images", [](Bytes& b) { put(b, 4, 2, 0); }, "holds no image", 4 },
-        { "too many images", [](Bytes& b) { put(b, 4, 2, 65); }, "more than 64 images", 4 },
-        { "entry cut short", [](Bytes& b) { b.resize(10); }, "data ends before icon directory entry", 10 },
-        { "second entry missing", [](Bytes& b) { put(b, 4, 2, 2); }, "image overlaps the directory", 18 },
-        { "zero image size", [](Bytes& b) { put(b, 14, 4, 0); }, "image size is 0", 14 },
-        { "image over directory", [](Bytes& b) { put(b, 18, 4, 6); }, "image overlaps the directory", 18 },
-        { "offset past end", [](Bytes& b) { put(b, 18, 4, 0xFFFFFFFF); }, "runs past the end of the file", 14 },
-        { "size overflows", [](Bytes& b) { put(b, 14, 4, 0xFFFFFFF0); }, "runs past the end of the file", 14 },
-        { "file cut short", [](Bytes& b) { b.resize(1000); }, "runs past the end of the file", 14 },
-        { "PNG image", [](Bytes& b) { put(b, 22, 4, 0x474E5089); put(b, 26, 4, 0x0A1A0A0D); }, "PNG", 22 },
-        { "header size", [](Bytes& b) { put(b, 22, 4, 12); }, "not a bitmap information header", 22 },
-        { "zero width", [](Bytes& b) { put(b, 26, 4, 0); }, "width 0 is not between 1 and 256", 26 },
-        { "negative width", [](Bytes& b) { put(b, 26, 4, 0xFFFFFFF0); }, "is not between 1 and 256", 26 },
-        { "width differs", [](Bytes& b) { put(b, 26, 4, 17); }, "width differs from the directory entry", 26 },
-        { "height without mask", [](Bytes& b) { put(b, 30, 4, 16); }, "height is not twice", 30 },
-        { "planes", [](Bytes& b) { put(b, 34, 2, 2); }, "planes is not 1", 34 },
-        { "16 bits", [](Bytes& b) { put(b, 36, 2, 16); }, "unsupported 16 bits per pixel", 36 },
-        { "run-length", [](Bytes& b) { put(b, 38, 4, 1); }, "unsupported compression 1", 38 },
-        { "colours used", [](Bytes& b) { put(b, 54, 4, 257); }, "more colours than the bit depth", 54 },
-        { "index beyond table",
+    const DamageRow& c = GetParam();
+    Bytes file = pictures::windowIcon();
+    c.damage(file);
+    auto decoded = forms::readIcon(file);
+    ASSERT_TRUE(decoded.isError());
+    EXPECT_NE(decoded.error().message.find(c.message), std::string::npos) << decoded.error().describe();
+    EXPECT_EQ(decoded.error().offset, c.offset) << decoded.error().describe();
+}
+
+INSTANTIATE_TEST_SUITE_P(IconReader, DamagedIcon,
+    ::testing::Values(
+        DamageRow { "empty", [](Bytes& b) { b.clear(); }, "data ends before icon directory", 0 },
+        DamageRow { "reserved", [](Bytes& b) { le::put16(b, 0, 1); }, "reserved field is not 0", 0 },
+        DamageRow { "cursor", [](Bytes& b) { le::put16(b, 2, 2); }, "type is not 1", 2 },
+        DamageRow { "noImages", [](Bytes& b) { le::put16(b, 4, 0); }, "holds no image", 4 },
+        DamageRow { "tooManyImages", [](Bytes& b) { le::put16(b, 4, 65); }, "more than 64 images", 4 },
+        DamageRow { "entryCutShort", [](Bytes& b) { b.resize(10); }, "data ends before icon directory entry", 10 },
+        DamageRow { "secondEntryMissing", [](Bytes& b) { le::put16(b, 4, 2); }, "image overlaps the directory", 18 },
+        DamageRow { "zeroImageSize", [](Bytes& b) { le::put32(b, 14, 0); }, "image size is 0", 14 },
+        DamageRow { "imageOverDirectory", [](Bytes& b) { le::put32(b, 18, 6); }, "image overlaps the directory", 18 },
+        DamageRow { "offsetPastEnd", [](Bytes& b) { le::put32(b, 18, 0xFFFFFFFF); }, "runs past the end of the file", 14 },
+        DamageRow { "sizeOverflows", [](Bytes& b) { le::put32(b, 14, 0xFFFFFFF0); }, "runs past the end of the file", 14 },
+        DamageRow { "fileCutShort", [](Bytes& b) { b.resize(1000); }, "runs past the end of the file", 14 },
+        DamageRow { "pngImage", [](Bytes& b) { le::put32(b, 22, 0x474E5089); le::put32(b, 26, 0x0A1A0A0D); }, "PNG", 22 },
+        DamageRow { "headerSize", [](Bytes& b) { le::put32(b, 22, 12); }, "not a bitmap information header", 22 },
+        DamageRow { "zeroWidth", [](Bytes& b) { le::put32(b, 26, 0); }, "width 0 is not between 1 and 256", 26 },
+        DamageRow { "negativeWidth", [](Bytes& b) { le::put32(b, 26, 0xFFFFFFF0); }, "is not between 1 and 256", 26 },
+        DamageRow { "widthDiffers", [](Bytes& b) { le::put32(b, 26, 17); }, "width differs from the directory entry", 26 },
+        DamageRow { "heightWithoutMask", [](Bytes& b) { le::put32(b, 30, 16); }, "height is not twice", 30 },
+        DamageRow { "planes", [](Bytes& b) { le::put16(b, 34, 2); }, "planes is not 1", 34 },
+        DamageRow { "sixteenBits", [](Bytes& b) { le::put16(b, 36, 16); }, "unsupported 16 bits per pixel", 36 },
+        DamageRow { "runLength", [](Bytes& b) { le::put32(b, 38, 1); }, "unsupported compression 1", 38 },
+        DamageRow { "coloursUsed", [](Bytes& b) { le::put32(b, 54, 257); }, "more colours than the bit depth", 54 },
+        DamageRow { "indexBeyondTable",
             [](Bytes& b) {
-                put(b, 54, 4, 26);
+                le::put32(b, 54, 26);
                 b[22 + 40 + 26 * 4 + 5] = 200;
             },
             "palette index 200 beyond the colour table", 22 + 40 + 26 * 4 + 5 },
-        { "mask cut short", [](Bytes& b) { put(b, 14, 4, 1380); }, "data ends before mask rows", 1402 },
-        { "colours cut short", [](Bytes& b) { put(b, 14, 4, 1100); }, "data ends before colour rows", 1118 },
-        { "table cut short", [](Bytes& b) { put(b, 14, 4, 100); }, "data ends before colour table", 122 },
-    };
-    for (const Case& c : cases) {
-        Bytes file = pictures::windowIcon();
-        c.damage(file);
-        auto decoded = forms::readIcon(file);
-        ASSERT_TRUE(decoded.isError()) << c.name;
-        EXPECT_NE(decoded.error().message.find(c.message), std::string::npos)
-            << c.name << ": " << decoded.error().describe();
-        EXPECT_EQ(decoded.error().offset, c.offset) << c.name << ": " << decoded.error().describe();
-    }
-}
+        DamageRow { "maskCutShort", [](Bytes& b) { le::put32(b, 14, 1380); }, "data ends before mask rows", 1402 },
+        DamageRow { "coloursCutShort", [](Bytes& b) { le::put32(b, 14, 1100); }, "data ends before colour rows", 1118 },
+        DamageRow { "tableCutShort", [](Bytes& b) { le::put32(b, 14, 100); }, "data ends before colour table", 122 }),
+    test_support::RowName {});
 
 TEST(IconResources, ImageBytesAndGroupEntry)
 {

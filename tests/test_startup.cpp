@@ -6,6 +6,8 @@
 #include "formats/description_format.h"
 #include "trick_window/tools/painted_form1.h"
 
+#include "row_name.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
@@ -120,31 +122,33 @@ std::size_t bitmapHeaderIn(std::span<const std::uint8_t> block, const char* cont
     throw std::runtime_error(std::string("no bitmap in the picture of ") + control);
 }
 
+struct BadPictureRow {
+    const char* name;   // the control whose picture is damaged
+    std::size_t field;  // from the bitmap header's start
+    std::uint8_t value;
+    const char* error;
+};
+
+class BadPictureNeverShown : public ::testing::TestWithParam<BadPictureRow> { };
+
 // A picture is checked in full before the window shows, whether or not it is ever
 // painted: a bad bitmap header in a picture nobody sees still stops the start.
-TEST(Startup, BadPictureThatIsNeverShownStillStopsTheStart)
+TEST_P(BadPictureNeverShown, StillStopsTheStart)
 {
-    struct Case {
-        const char* control;
-        std::size_t field; // from the bitmap header's start
-        std::uint8_t value;
-        const char* error;
-    };
-    const Case cases[] = {
-        { "big5", 14, 5, "picture of big5: bitmap bit count is not 24, 8 or 4" },
-        { "sm3", 8, 0x7F, "picture of sm3: bitmap pixels run past the end of the data" },
-        { "Image4", 16, 1, "picture of Image4: bitmap is compressed" },
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.control);
-        std::vector<std::uint8_t> block(app::form1Block().begin(), app::form1Block().end());
-        const std::size_t header = bitmapHeaderIn(block, c.control);
-        block[header + c.field] = c.value;
-        forms::ManualClock clock;
-        auto opened = app::openVelquora(clock, block);
-        ASSERT_TRUE(opened.isError());
-        EXPECT_EQ(opened.error().message, c.error);
-    }
+    const BadPictureRow& c = GetParam();
+    std::vector<std::uint8_t> block(app::form1Block().begin(), app::form1Block().end());
+    const std::size_t header = bitmapHeaderIn(block, c.name);
+    block[header + c.field] = c.value;
+    forms::ManualClock clock;
+    auto opened = app::openVelquora(clock, block);
+    ASSERT_TRUE(opened.isError());
+    EXPECT_EQ(opened.error().message, c.error);
 }
+
+INSTANTIATE_TEST_SUITE_P(Startup, BadPictureNeverShown,
+    ::testing::Values(BadPictureRow { "big5", 14, 5, "picture of big5: bitmap bit count is not 24, 8 or 4" },
+        BadPictureRow { "sm3", 8, 0x7F, "picture of sm3: bitmap pixels run past the end of the data" },
+        BadPictureRow { "Image4", 16, 1, "picture of Image4: bitmap is compressed" }),
+    test_support::RowName {});
 
 } // namespace
