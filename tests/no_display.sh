@@ -37,8 +37,9 @@ row() {
     [ $# -gt 0 ] && shift
     local log="$WORK/row.log"
     # The painting trace tells that the window painted: Qt paints only from its event
-    # loop, so a flush shows the program got there and drew its window.
-    env -i PATH=/usr/bin:/bin HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/runtime" \
+    # loop, so a flush shows the program got there and drew its window. With no session
+    # bus named, libdbus would try to start one for the X display.
+    env -i PATH=/usr/bin:/bin HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/runtime" DBUS_SESSION_BUS_ADDRESS=disabled: \
         ${ASAN_OPTIONS+ASAN_OPTIONS="$ASAN_OPTIONS"} ${UBSAN_OPTIONS+UBSAN_OPTIONS="$UBSAN_OPTIONS"} \
         QT_LOGGING_RULES='qt.widgets.painting=true' "${variables[@]}" "$APP" "$@" >"$log" 2>&1 &
     APP_PID=$!
