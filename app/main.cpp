@@ -1,40 +1,16 @@
+#include "platform_start.h"
 #include "velquora.h"
 
 #include <QApplication>
 
-#include <X11/Xlib.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <string_view>
-
-namespace {
-
-// Qt aborts when its X11 platform finds no display, with advice to reinstall. Checking
-// first lets the program say what is really wrong. A platform chosen by the user's
-// environment other than X11 is Qt's to start.
-bool x11DisplayOpens()
-{
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    if (platform && *platform && !std::string_view(platform).starts_with("xcb"))
-        return true;
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return false;
-    XCloseDisplay(display);
-    return true;
-}
-
-} // namespace
+#include <optional>
 
 int main(int argc, char** argv)
 {
-    if (!x11DisplayOpens()) {
-        const char* name = std::getenv("DISPLAY");
-        std::fprintf(stderr, "Velquora: no display could be opened (%s%s).\n", name ? "DISPLAY is " : "DISPLAY is not set",
-            name ? name : "");
-        return 1;
-    }
+    // Qt decides which platform to start, and where; the guard only turns its failure
+    // into one line of ours.
+    std::optional<app::PlatformStartGuard> guard(std::in_place, argc, argv);
     QApplication application(argc, argv);
+    guard.reset();
     return app::runVelquora(application);
 }

@@ -11,6 +11,9 @@ for _ in $(seq 100); do [ -s "$number_file" ] && break; sleep 0.1; done
 export DISPLAY=":$(tr -d '[:space:]' <"$number_file")"
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
+echo "== The program to its visible window, under an Xvfb with no other client"
+"$dir/bench/bench_startup_visible" 10 "$dir/app/velquora"
+echo
 echo "== Whole process, under Xvfb"
 "$dir/bench/bench_startup_runner" --goals 1.05 10 20 "$dir/bench/bench_startup_velquora" "$dir/bench/bench_startup_bare" \
     "$dir/bench/bench_startup_widgets"

@@ -1,28 +1,136 @@
 #!/usr/bin/env bash
-# Without a display the program says so in one line and ends with status 1, whether
-# DISPLAY is unset or names a display no server answers on.
-set -uo pipefail
-APP=${1:?path of the program}
+# Where Qt can start a platform the program runs; where none starts it says why in one
+# line and ends with status 1. One row per way of starting it. Each run gets only the
+# environment its row names, so nothing exported by the caller changes the outcome.
+# Usage: no_display.sh PROGRAM CLOSE-TOOL
+source "$(dirname "$0")/x11/lib.sh"
 
+start_display
+X_SERVER=$DISPLAY
 # A display number with no server: neither its socket nor its lock file exists.
 number=1999
 while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do
     number=$((number + 1))
 done
+NO_SERVER=":$number"
+mkdir -m 700 "$WORK/runtime" "$WORK/home"
 
+said() { printf 'Velquora: no display could be opened (%s).' "$1"; }
+
+# row NAME EXPECTED OUTPUT [VARIABLE=VALUE...] [-- ARGUMENT...]
+# EXPECTED is what the run must show:
+#   shows  its window appears on the Xvfb display, and closing it ends the program with
+#          status 0;
+#   runs   it paints its window (offscreen, so X cannot see it) and is still running
+#          when stopped;
+#   1      it ends by itself with status 1.
+# OUTPUT is everything the run prints, exactly, apart from the painting trace.
 status=0
-for display in "" ":$number"; do
-    if [ -z "$display" ]; then
-        output=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$APP" 2>&1)
-    else
-        output=$(env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY="$display" "$APP" 2>&1)
+row() {
+    local name=$1 expected=$2 output=$3
+    shift 3
+    local variables=()
+    while [ $# -gt 0 ] && [ "$1" != "--" ]; do
+        variables+=("$1")
+        shift
+    done
+    [ $# -gt 0 ] && shift
+    local log="$WORK/row.log"
+    # The painting trace tells that the window painted: Qt paints only from its event
+    # loop, so a flush shows the program got there and drew its window. With no session
+    # bus named, libdbus would try to start one for the X display.
+    env -i PATH=/usr/bin:/bin HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/runtime" DBUS_SESSION_BUS_ADDRESS=disabled: \
+        ${ASAN_OPTIONS+ASAN_OPTIONS="$ASAN_OPTIONS"} ${UBSAN_OPTIONS+UBSAN_OPTIONS="$UBSAN_OPTIONS"} \
+        QT_LOGGING_RULES='qt.widgets.painting=true' "${variables[@]}" "$APP" "$@" >"$log" 2>&1 &
+    APP_PID=$!
+    PROBLEM=
+    run_ends "$expected" "$log"
+    if [ -n "$APP_PID" ]; then
+        kill "$APP_PID" 2>/dev/null || true
+        wait "$APP_PID" 2>/dev/null || true
+        APP_PID=
     fi
-    code=$?
-    echo "DISPLAY=${display:-(unset)}: status $code: $output"
-    lines=$(printf '%s\n' "$output" | wc -l)
-    if [ "$code" -ne 1 ] || [ "$lines" -ne 1 ] || ! grep -q 'no display could be opened' <<<"$output"; then
-        echo "FAIL: expected one line saying no display could be opened, and status 1" >&2
+    local printed
+    printed=$(grep -v '^qt\.widgets\.painting: ' "$log" || true)
+    if [ -z "$PROBLEM" ] && [ "$printed" != "$output" ]; then
+        PROBLEM="printed [$printed], expected [$output]"
+    fi
+    if [ -n "$PROBLEM" ]; then
+        echo "FAIL $name: $PROBLEM"
         status=1
+    else
+        echo "ok   $name"
     fi
-done
+}
+
+# run_ends EXPECTED LOG: waits for the run to show what is expected and ends it; sets
+# PROBLEM to what went wrong instead, if anything.
+run_ends() {
+    local expected=$1 log=$2 code=0
+    case $expected in
+    shows)
+        eventually 30 window_or_end || true
+        if [ -z "$WINDOW" ]; then
+            app_ended || { PROBLEM="no window appeared within 30 s"; return; }
+            wait "$APP_PID" || code=$?
+            APP_PID=
+            PROBLEM="no window appeared; ended with status $code"
+            return
+        fi
+        "$CLOSE_TOOL" "$WINDOW"
+        eventually 5 app_ended || { PROBLEM="still running 5 s after its window was closed"; return; }
+        wait "$APP_PID" || code=$?
+        APP_PID=
+        [ "$code" -eq 0 ] || PROBLEM="ended with status $code when its window was closed"
+        ;;
+    runs)
+        eventually 30 painted_or_ended "$log" || true
+        if app_ended; then
+            wait "$APP_PID" || code=$?
+            APP_PID=
+            PROBLEM="ended by itself with status $code"
+            return
+        fi
+        painted "$log" || { PROBLEM="running, but never painted its window"; return; }
+        kill -TERM "$APP_PID"
+        wait "$APP_PID" || code=$?
+        APP_PID=
+        # 143: ended by that signal, so it was still running when it came.
+        [ "$code" -eq 143 ] || PROBLEM="ended with status $code, not by the signal that stopped it"
+        ;;
+    *)
+        eventually 30 app_ended || { PROBLEM="still running after 30 s"; return; }
+        wait "$APP_PID" || code=$?
+        APP_PID=
+        [ "$code" -eq "$expected" ] || PROBLEM="ended with status $code, expected $expected"
+        ;;
+    esac
+}
+
+window_or_end() { find_window || app_ended; }
+painted() { grep -q '^qt\.widgets\.painting: Flushing' "$1"; }
+painted_or_ended() { painted "$1" || app_ended; }
+
+row "DISPLAY unset" 1 "$(said "DISPLAY is not set")"
+row "no server at DISPLAY" 1 "$(said "DISPLAY is $NO_SERVER")" DISPLAY="$NO_SERVER"
+row "no server at -display" 1 "$(said "-display is $NO_SERVER")" -- -display "$NO_SERVER"
+row "DISPLAY names the server" shows "" DISPLAY="$X_SERVER"
+row "-display names the server, DISPLAY unset" shows "" -- -display "$X_SERVER"
+row "-display names the server, DISPLAY has none" shows "" DISPLAY="$NO_SERVER" -- -display "$X_SERVER"
+row "-platform offscreen, DISPLAY unset" runs "" -- -platform offscreen
+row "-platform offscreen, DISPLAY has no server" runs "" DISPLAY="$NO_SERVER" -- -platform offscreen
+row "QT_QPA_PLATFORM=offscreen" runs "" QT_QPA_PLATFORM=offscreen
+row "QT_QPA_PLATFORM=xcb;wayland" shows "" DISPLAY="$X_SERVER" "QT_QPA_PLATFORM=xcb;wayland"
+# Qt's warning about the first platform, held back while Qt tried the next, is passed on.
+row "QT_QPA_PLATFORM=wayland;xcb" shows 'qt.qpa.plugin: Could not find the Qt platform plugin "wayland" in ""' \
+    DISPLAY="$X_SERVER" "QT_QPA_PLATFORM=wayland;xcb"
+row "QT_QPA_PLATFORM=wayland;xcb, no server" 1 "$(said "no platform \"wayland\" is installed; DISPLAY is $NO_SERVER")" \
+    DISPLAY="$NO_SERVER" "QT_QPA_PLATFORM=wayland;xcb"
+# No wayland platform is installed here (not among the build's packages): Qt tries it
+# for the session, then X11.
+row "Wayland session, DISPLAY unset" 1 "$(said "no platform \"wayland\" is installed; DISPLAY is not set")" \
+    XDG_SESSION_TYPE=wayland WAYLAND_DISPLAY=wayland-0
+row "unknown -platform" 1 "$(said "no platform \"nosuchplatform\" is installed")" -- -platform nosuchplatform
+row "unknown QT_QPA_PLATFORM" 1 "$(said "no platform \"nosuchplatform\" is installed")" DISPLAY="$X_SERVER" \
+    QT_QPA_PLATFORM=nosuchplatform
 exit $status
