@@ -64,6 +64,9 @@ test)
     build build
     committed_block build
     run_tests build
+    # The benchmarks are built, so they cannot stop building unseen, but not run.
+    build build-bench -DVELQUORA_BENCH=ON -DVELQUORA_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
+    committed_block build-bench
     # The same suite under AddressSanitizer, UndefinedBehaviorSanitizer and leak checking.
     build build-asan -DVELQUORA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
     committed_block build-asan
