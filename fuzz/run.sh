@@ -28,9 +28,11 @@ write_picture_seeds=$dir/fuzz/write_picture_seeds
 "$write_picture_seeds" --crafted "$crafted/fuzz_picture" $((1 << 20))
 
 export QT_QPA_PLATFORM=offscreen
-# The project's font configuration, as for the build's painters and the tests.
+# The project's font configuration and no scaling, as for the build's painters and the
+# tests (the list is VELQUORA_UNSET_VARIABLES in CMakeLists.txt).
 export FONTCONFIG_FILE=$here/../pictures/fonts.conf
-unset FONTCONFIG_PATH FONTCONFIG_SYSROOT
+unset FONTCONFIG_PATH FONTCONFIG_SYSROOT QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_FONT_DPI \
+    QT_AUTO_SCREEN_SCALE_FACTOR QT_ENABLE_HIGHDPI_SCALING QT_SCALE_FACTOR_ROUNDING_POLICY QT_USE_PHYSICAL_DPI
 
 for target in "${targets[@]}"; do
     name=$(basename "$target")
