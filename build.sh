@@ -47,15 +47,10 @@ run_tests() { # DIR [ctest options...]
     ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$jobs" "$@"
 }
 
-# The description block is painted at build time; every build must paint the same bytes.
-same_block() { # DIR DIR
-    local a=$1/trick_window/form1.description b=$2/trick_window/form1.description
-    if ! cmp -s "$a" "$b"; then
-        echo "The description blocks of $1 and $2 differ:" >&2
-        sha256sum "$a" "$b" >&2
-        exit 1
-    fi
-    echo "The description blocks of $1 and $2 are the same: $(sha256sum <"$a" | cut -d' ' -f1)"
+# The description block is painted at build time; every build must paint the committed
+# bytes (trick_window/form1.description.sha256).
+committed_block() { # DIR
+    cmake -DBLOCK="$1/trick_window/form1.description" -P trick_window/check_block.cmake
 }
 
 case "${1:-}" in
@@ -67,15 +62,19 @@ run)
 test)
     install_missing
     build build
+    committed_block build
     run_tests build
+    # The benchmarks are built, so they cannot stop building unseen, but not run.
+    build build-bench -DVELQUORA_BENCH=ON -DVELQUORA_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
+    committed_block build-bench
     # The same suite under AddressSanitizer, UndefinedBehaviorSanitizer and leak checking.
     build build-asan -DVELQUORA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
-    same_block build build-asan
+    committed_block build-asan
     ASAN_OPTIONS=detect_leaks=1 run_tests build-asan -E '^x11\.'
     # Every reader under libFuzzer for a bounded time.
     CC=clang CXX=clang++ build build-fuzz -DVELQUORA_FUZZ=ON -DVELQUORA_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
     # Another compiler paints the same bytes too: the painters leave nothing unspecified.
-    same_block build build-fuzz
+    committed_block build-fuzz
     bash fuzz/run.sh build-fuzz "${FUZZ_SECONDS:-60}"
     ;;
 bench)

@@ -2,7 +2,7 @@
 // to the same description.
 //
 // Seeds come from the writer and Form1's design table, not from committed files:
-//   VELQUORA_WRITE_SEEDS=corpus ./fuzz_description   (writes the seeds and exits)
+//   ./fuzz_description --write-seeds corpus   (writes the seeds and exits)
 //   ./fuzz_description corpus -max_total_time=60
 // At exit it says how many inputs read as a valid description, so a run shows whether
 // it reached the write and read-back check at all.
@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -40,13 +41,18 @@ forms::WindowDescription smallForm1()
     return trick_window::form1Design(pictures);
 }
 
-void writeSeeds(const std::filesystem::path& directory)
+bool writeSeeds(const std::filesystem::path& directory)
 {
     std::filesystem::create_directories(directory);
+    bool ok = true;
     auto save = [&](const char* name, const forms::WindowDescription& d) {
         auto block = forms::writeWindowDescription(d);
-        std::ofstream(directory / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(block.size()));
+        std::ofstream out(directory / name, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(block.size()));
+        if (!out) {
+            std::fprintf(stderr, "cannot write %s\n", (directory / name).c_str());
+            ok = false;
+        }
     };
     save("empty", forms::WindowDescription {});
     auto full = smallForm1();
@@ -57,6 +63,7 @@ void writeSeeds(const std::filesystem::path& directory)
     save("one-control", full);
     full.form = {};
     save("bare-window", full);
+    return ok;
 }
 
 std::size_t inputs = 0;
@@ -69,12 +76,11 @@ void reportValidInputs()
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    if (const char* directory = std::getenv("VELQUORA_WRITE_SEEDS")) {
-        writeSeeds(directory);
-        std::exit(0);
-    }
+    // Called before libFuzzer reads its own arguments.
+    if (*argc == 3 && std::string_view((*argv)[1]) == "--write-seeds")
+        std::exit(writeSeeds((*argv)[2]) ? 0 : 1);
     std::atexit(reportValidInputs);
     return 0;
 }

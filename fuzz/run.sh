@@ -11,8 +11,15 @@ seconds=$2
 here=$(cd "$(dirname "$0")" && pwd)
 data=$here/../tests/data
 shopt -s nullglob
-targets=("$dir"/fuzz/fuzz_*)
-[ ${#targets[@]} -gt 0 ] || { echo "no fuzz targets"; exit 0; }
+# Every target whose source is here must have been built: none is skipped.
+sources=("$here"/fuzz_*.cpp)
+[ ${#sources[@]} -gt 0 ] || { echo "no fuzz targets in $here" >&2; exit 1; }
+targets=()
+for source in "${sources[@]}"; do
+    target=$dir/fuzz/$(basename "$source" .cpp)
+    [ -f "$target" ] && [ -x "$target" ] || { echo "fuzz target $target is missing or not executable" >&2; exit 1; }
+    targets+=("$target")
+done
 
 artifacts=$dir/fuzz/artifacts
 crafted=$dir/fuzz/crafted
@@ -21,16 +28,27 @@ write_picture_seeds=$dir/fuzz/write_picture_seeds
 "$write_picture_seeds" --crafted "$crafted/fuzz_picture" $((1 << 20))
 
 export QT_QPA_PLATFORM=offscreen
+# The project's font configuration and no scaling, as for the build's painters and the
+# tests (the list is VELQUORA_UNSET_VARIABLES in CMakeLists.txt).
+export FONTCONFIG_FILE=$here/../pictures/fonts.conf
+unset FONTCONFIG_PATH FONTCONFIG_SYSROOT QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_FONT_DPI \
+    QT_AUTO_SCREEN_SCALE_FACTOR QT_ENABLE_HIGHDPI_SCALING QT_SCALE_FACTOR_ROUNDING_POLICY QT_USE_PHYSICAL_DPI
 
 for target in "${targets[@]}"; do
-    [ -f "$target" ] && [ -x "$target" ] || continue
     name=$(basename "$target")
     corpus="$dir/fuzz/corpus/$name"
     mkdir -p "$corpus"
+    # Written afresh each run, apart from the corpus a run grows, so that a writer that
+    # writes nothing shows.
+    written="$dir/fuzz/seeds/$name"
+    rm -rf "$written"
+    mkdir -p "$written"
     case $name in
-    fuzz_description) VELQUORA_WRITE_SEEDS="$corpus" "$target" ;;
-    fuzz_picture) "$write_picture_seeds" "$corpus" ;;
+    fuzz_description | fuzz_icon) "$target" --write-seeds "$written" ;;
+    fuzz_picture) "$write_picture_seeds" "$written" ;;
+    *) echo "no seed writer for $name" >&2; exit 1 ;;
     esac
+    [ -n "$(ls -A "$written")" ] || { echo "$name: its seed writer wrote no seed" >&2; exit 1; }
 
     kept=("$data/$name"/* "$crafted/$name"/*)
     echo "checking $name on ${#kept[@]} kept and crafted inputs"
@@ -47,7 +65,7 @@ for target in "${targets[@]}"; do
     seeds=()
     [ -d "$data/$name" ] && seeds+=("$data/$name")
     # Every seed is kept whole: libFuzzer would cut anything past -max_len.
-    largest=$(find "$corpus" "${seeds[@]}" -type f -printf '%s\n' | sort -n | tail -n 1)
+    largest=$(find "$corpus" "$written" "${seeds[@]}" -type f -printf '%s\n' | sort -n | tail -n 1)
     max_len=$((largest > 4096 ? largest + 1 : 4096))
     echo "fuzzing $name for ${seconds}s (max_len $max_len)"
     log="$artifacts/$name.log"
@@ -56,11 +74,19 @@ for target in "${targets[@]}"; do
     options=${ASAN_OPTIONS:-}
     [ "$name" = fuzz_picture ] && options="${options:+$options:}detect_leaks=0"
     if ! ASAN_OPTIONS="$options" "$target" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 \
-        -malloc_limit_mb=512 -artifact_prefix="$artifacts/" "$corpus" "${seeds[@]}" >"$log" 2>&1; then
+        -malloc_limit_mb=512 -artifact_prefix="$artifacts/" "$corpus" "$written" "${seeds[@]}" >"$log" 2>&1; then
         tail -n 40 "$log"
         echo "$name found a failing input (in $artifacts): keep it in tests/data/$name"
         exit 1
     fi
     grep -E '^#[0-9]+.*cov:' "$log" | sed -n '1p;$p'
-    grep -E 'inputs read as' "$log" || true
+    # A reader whose every input failed never reached the checks past it.
+    case $name in
+    fuzz_description | fuzz_icon)
+        valid=$(grep -E "^$name: [0-9]+ of [0-9]+ inputs read as" "$log" || true)
+        echo "${valid:-$name: no count of valid inputs}"
+        [ -n "$valid" ] && [ "$(cut -d' ' -f2 <<<"$valid")" -gt 0 ] \
+            || { echo "$name read no valid input" >&2; exit 1; }
+        ;;
+    esac
 done
