@@ -1,3 +1,5 @@
+#include "tests/run_tests.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -10,5 +12,5 @@ int main(int argc, char** argv)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return test_support::runTests();
 }
