@@ -3,6 +3,17 @@
 
 set -euo pipefail
 
+# The platform the tests run against is theirs alone: nothing the caller exported (another
+# platform or a Wayland session, scaling, a style, a theme picked for a desktop, input
+# methods, plug-in folders, a locale) reaches the program or the tools.
+for variable in $(compgen -e); do
+    case $variable in
+    QT_* | QML_* | WAYLAND_* | XDG_SESSION_* | XDG_CURRENT_DESKTOP | DESKTOP_SESSION | KDE_* | GNOME_* | GTK_* | GDK_* \
+        | XMODIFIERS | XAUTHORITY | DISPLAY | LANGUAGE | LC_*) unset "$variable" ;;
+    esac
+done
+export QT_QPA_PLATFORM=xcb LANG=C.UTF-8 LC_ALL=C.UTF-8
+
 APP=${1:?path of the program}
 CLOSE_TOOL=${2:?path of velquora_close_window}
 # The program whose Form1 has no control named Label1, whose blink tick fails (velquora_without_label).
