@@ -138,6 +138,27 @@ ok_button_shows() {
     shot ok && ! near "$(mean_colour ok 150 372 117 25)" "$(pixel ok 300 384)" 2
 }
 
+# holds SECONDS COMMAND...: the command succeeds at every try, tried back to back, through
+# a stretch of SECONDS in which no two tries came more than 0.4 s apart, so that nothing
+# lasting a blink (0.5 s) slipped between two of them. A longer pause (a loaded machine)
+# starts the stretch again; no such stretch within 4 x SECONDS fails.
+holds() {
+    local now=${EPOCHREALTIME/./}
+    local need=$(($1 * 1000000)) give_up=$((now + 4 * $1 * 1000000)) stretch=$now last=$now
+    shift
+    while :; do
+        "$@" || return 1
+        now=${EPOCHREALTIME/./}
+        [ $((now - last)) -le 400000 ] || stretch=$now
+        last=$now
+        [ $((now - stretch)) -lt "$need" ] || return 0
+        if [ "$now" -ge "$give_up" ]; then
+            echo "tries never came close enough together to watch for a blink" >&2
+            return 1
+        fi
+    done
+}
+
 # eventually SECONDS COMMAND...: retries the command every 0.1 s until it succeeds, for
 # at most SECONDS, so that checks wait for the window to repaint instead of guessing how
 # long that takes.
