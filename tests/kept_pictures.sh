@@ -24,5 +24,6 @@ for name in "$@"; do
     [ ! -e "$work/written/$name" ] || fail "the flagged input $name is also written by the writer"
     exclude+=(-x "$name")
 done
-diff -rq "${exclude[@]}" "$work/written" "$folder" || fail "$folder is not what the writer writes now; on a deliberate change, run: $writer --regression $folder"
+diff -rq "${exclude[@]}" "$work/written" "$folder" \
+    || fail "$folder is not what the writer writes now. After a deliberate change to the writer, run: $writer --regression $folder; an input a fuzzer flagged is named in fuzz_picture_flagged (tests/CMakeLists.txt)"
 echo "kept pictures: ${#written[@]} the same as written"
