@@ -5,6 +5,7 @@
 
 #include "formats/icon.h"
 #include "pictures/form1_pictures.h"
+#include "tests/run_tests.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -199,5 +200,5 @@ int main(int argc, char** argv)
         else if (std::strncmp(argv[i], "--png=", 6) == 0)
             g_pngPath = argv[i] + 6;
     }
-    return RUN_ALL_TESTS();
+    return test_support::runTests();
 }

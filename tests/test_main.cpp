@@ -1,3 +1,5 @@
+#include "tests/run_tests.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -19,5 +21,5 @@ int main(int argc, char** argv)
         unsetenv(name.c_str());
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return test_support::runTests();
 }

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -36,10 +37,12 @@ Bytes readFile(const std::filesystem::path& path)
     return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
+// A missing folder lists nothing, as an empty one does; KeptFolder fails on either.
 std::vector<std::string> keptInputs(const char* target)
 {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dataDir(target)))
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(dataDir(target), error))
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
@@ -113,6 +116,18 @@ TEST_P(KeptDescription, ReadsAndWritesBackTheSame)
 
 INSTANTIATE_TEST_SUITE_P(Kept, KeptDescription, ::testing::ValuesIn(keptInputs("fuzz_description")),
     [](const auto& info) { return testName(info.param); });
+
+// The tables above have one row per kept input, so a folder emptied, moved or misnamed
+// would leave them nothing to check.
+class KeptFolder : public ::testing::TestWithParam<const char*> { };
+
+TEST_P(KeptFolder, HoldsInputs)
+{
+    EXPECT_FALSE(keptInputs(GetParam()).empty()) << dataDir(GetParam()) << " holds no input";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kept, KeptFolder, ::testing::Values("fuzz_description", "fuzz_picture"),
+    [](const auto& info) { return std::string(info.param); });
 
 // A zig-zag of 8192 points across the whole coordinate range, drawn with a dash-dot-dot
 // pen 90 units wide in a window of 1 x 1 units: dashing it took 660 MB.

@@ -3,6 +3,17 @@
 
 set -euo pipefail
 
+# The platform the tests run against is theirs alone: nothing the caller exported (another
+# platform or a Wayland session, scaling, a style, a theme picked for a desktop, input
+# methods, plug-in folders, a locale) reaches the program or the tools.
+for variable in $(compgen -e); do
+    case $variable in
+    QT_* | QML_* | WAYLAND_* | XDG_SESSION_* | XDG_CURRENT_DESKTOP | DESKTOP_SESSION | KDE_* | GNOME_* | GTK_* | GDK_* \
+        | XMODIFIERS | XAUTHORITY | DISPLAY | LANGUAGE | LC_*) unset "$variable" ;;
+    esac
+done
+export QT_QPA_PLATFORM=xcb LANG=C.UTF-8 LC_ALL=C.UTF-8
+
 APP=${1:?path of the program}
 CLOSE_TOOL=${2:?path of velquora_close_window}
 # The program whose Form1 has no control named Label1, whose blink tick fails (velquora_without_label).
@@ -125,6 +136,27 @@ similar_region() {
 # The OK button (144..273 x 368..401) stands out from the bare client area once shown.
 ok_button_shows() {
     shot ok && ! near "$(mean_colour ok 150 372 117 25)" "$(pixel ok 300 384)" 2
+}
+
+# holds SECONDS COMMAND...: the command succeeds at every try, tried back to back, through
+# a stretch of SECONDS in which no two tries came more than 0.4 s apart, so that nothing
+# lasting a blink (0.5 s) slipped between two of them. A longer pause (a loaded machine)
+# starts the stretch again; no such stretch within 4 x SECONDS fails.
+holds() {
+    local now=${EPOCHREALTIME/./}
+    local need=$(($1 * 1000000)) give_up=$((now + 4 * $1 * 1000000)) stretch=$now last=$now
+    shift
+    while :; do
+        "$@" || return 1
+        now=${EPOCHREALTIME/./}
+        [ $((now - last)) -le 400000 ] || stretch=$now
+        last=$now
+        [ $((now - stretch)) -lt "$need" ] || return 0
+        if [ "$now" -ge "$give_up" ]; then
+            echo "tries never came close enough together to watch for a blink" >&2
+            return 1
+        fi
+    done
 }
 
 # eventually SECONDS COMMAND...: retries the command every 0.1 s until it succeeds, for

@@ -20,7 +20,16 @@ report_window() {
     return 1
 }
 report_open() { report_window >/dev/null; }
-report_closed() { ! report_window >/dev/null; }
+# A dismissed report's own window is gone: the server no longer knows it, or it is no
+# longer mapped. Any other answer (no display, say) is not taken for gone.
+window_gone() { # ID
+    local info
+    if info=$(xwininfo -id "$1" 2>&1); then
+        grep -q 'Map State: IsUnMapped' <<<"$info"
+    else
+        grep -q "No such window" <<<"$info"
+    fi
+}
 
 report_open && fail "a report is open before any procedure ran"
 click 72 384 # Start
@@ -31,7 +40,7 @@ eventually 5 report_open || fail "no run-time error report came up after the bli
 # Dismissing the report: the next failing tick reports again.
 first=$(report_window)
 "$CLOSE_TOOL" "$first"
-eventually 5 report_closed || fail "the report did not close"
+eventually 5 window_gone "$first" || fail "the report did not close"
 eventually 5 report_open || fail "the next failing tick was not reported"
 
 # Closing the window with the report open ends the program at once, with status 0.

@@ -46,11 +46,8 @@ eventually 3 message_hidden || fail "the message did not blink off"
 click 72 384 # Next
 card2() { shot next && colour_near next 35 218 255,0,0 40; }
 eventually 5 card2 || fail "Next did not deal card 2 with its box of 9 in red"
-# Over more than two blink periods the message never comes back.
-for _ in 1 2 3; do
-    sleep 0.4
-    message_hidden || fail "the message still shows after Next"
-done
+# Over four blink periods the message never comes back.
+holds 2 message_hidden || fail "the message was not seen to stay hidden after Next"
 near "$(mean_colour now 340 28 48 16)" "$background" 2 || fail "the swatch still shows after Next"
 
 click 208 384 # OK
