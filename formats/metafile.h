@@ -162,10 +162,10 @@ public:
     void extTextOut(QPoint reference, std::string_view text, std::span<const std::int16_t> advances = {},
         std::uint16_t options = 0);
 
-    // The whole picture: placeable header (frame 0, 0 to width, height at 1440 units to
-    // the inch, checksum), metafile header, the records and EOF.
+    // The whole picture: placeable header (frame 0, 0 to width, height at `unitsPerInch`,
+    // checksum), metafile header, the records and EOF.
     std::vector<std::uint8_t> finish(std::int16_t frameWidth, std::int16_t frameHeight,
-        std::uint16_t objectCount = 0);
+        std::uint16_t objectCount = 0, std::uint16_t unitsPerInch = TwipsPerInch);
 
 private:
     void one(std::uint16_t function, std::uint16_t value);

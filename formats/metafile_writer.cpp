@@ -161,7 +161,7 @@ void MetafileWriter::one(std::uint16_t function, std::uint16_t value)
 }
 
 std::vector<std::uint8_t> MetafileWriter::finish(std::int16_t frameWidth, std::int16_t frameHeight,
-    std::uint16_t objectCount)
+    std::uint16_t objectCount, std::uint16_t unitsPerInch)
 {
     // The EOF record goes into the output only, so finish() can be called again.
     const std::uint32_t recordWords = static_cast<std::uint32_t>(m_records.size() / 2) + RecordHeadWords;
@@ -175,7 +175,7 @@ std::vector<std::uint8_t> MetafileWriter::finish(std::int16_t frameWidth, std::i
         0, // top
         word(frameWidth),
         word(frameHeight),
-        TwipsPerInch,
+        unitsPerInch,
         0, // reserved, low and high words
         0,
     };

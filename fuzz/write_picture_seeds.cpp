@@ -2,7 +2,8 @@
 //   write_picture_seeds DIR                      small seeds: bitmaps at 24, 8 and 4 bits
 //                                                and a vector box with a fill, a frame and text
 //   write_picture_seeds --crafted DIR [BYTES]    the pictures built to cost as much as
-//                                                possible for their size (default 1 MiB)
+//                                                possible for their size (default 1 MiB),
+//                                                and an empty one of the largest frame
 //   write_picture_seeds --regression DIR         the kept inputs of tests/data/fuzz_picture
 // fuzz/run.sh writes the seeds and the crafted pictures before each run.
 
@@ -164,6 +165,30 @@ Bytes saveDCs(std::size_t count)
     return w.finish(FrameWidth, FrameHeight);
 }
 
+// Bitmaps 64 pixels wide drawn 1 unit wide and 32767 tall in a window of 1 x 1 units:
+// narrower on the device than in the bitmap, so reduced by averaging, and stretched over
+// millions of device pixels of which a box shows a few.
+Bytes stretchedThinBitmaps(std::size_t count)
+{
+    metafile::MetafileWriter w;
+    w.setMapMode(metafile::MapModeAnisotropic);
+    w.setWindowExt(1, 1);
+    const Bytes dib = patternedDib(64, 1, 24);
+    for (std::size_t i = 0; i < count; ++i)
+        w.dibStretchBlt(metafile::SrcCopy, QRect(0, 0, 64, 1), QRect(0, 0, 1, 32767), dib);
+    return w.finish(FrameWidth, FrameHeight);
+}
+
+// Nothing drawn in the largest frame the header holds at 96 units to the inch: 32767
+// pixels square where an Image shows a picture at its own size.
+Bytes emptyHugeFrame()
+{
+    metafile::MetafileWriter w;
+    w.setMapMode(metafile::MapModeAnisotropic);
+    w.setWindowExt(32767, 32767);
+    return w.finish(32767, 32767, 0, 96);
+}
+
 bool save(const std::filesystem::path& directory, const char* name, const Bytes& bytes)
 {
     std::filesystem::create_directories(directory);
@@ -198,6 +223,7 @@ bool writeCrafted(const std::filesystem::path& directory, std::size_t maxBytes)
         { "long-texts", longTexts, 3, 0, 100 + 14 * 40 },
         { "distinct-bitmaps", distinctBitmaps, 70, 0, 0 },
         { "savedc-run", saveDCs, 6, 0, 0 },
+        { "stretched-thin-bitmaps", stretchedThinBitmaps, 6 + 22 + 40 + 64 * 3, 0, 20 },
     };
     const std::size_t headers = metafile::MetafileWriter {}.finish(FrameWidth, FrameHeight).size();
     for (const Crafted& c : cases) {
@@ -212,19 +238,23 @@ bool writeCrafted(const std::filesystem::path& directory, std::size_t maxBytes)
         if (!save(directory, c.name, picture))
             return false;
     }
-    return true;
+    return save(directory, "empty-huge-frame", emptyHugeFrame());
 }
 
 // Small enough to keep, large enough that the faults they were made for showed: 8192
 // points of wide dashes took 660 MB, and 1024 distinct bitmaps were compared with each
 // other half a million times. The SAVEDC run is one record past the limit, and the text
-// past the characters a paint may draw (a megabyte of text took 5 s to draw).
+// past the characters a paint may draw (a megabyte of text took 5 s to draw). Ten thin
+// stretched bitmaps took 30 s and 648 MiB to paint in a 57 x 41 box, and the empty huge
+// frame 4.1 GB to paint at its own size.
 bool writeRegression(const std::filesystem::path& directory)
 {
     return save(directory, "wide-dashed-zigzag", wideDashedZigzag(8192))
         && save(directory, "distinct-bitmaps", distinctBitmaps(1024))
         && save(directory, "savedc-over-limit", saveDCs(32769))
-        && save(directory, "long-texts", longTexts(20000));
+        && save(directory, "long-texts", longTexts(20000))
+        && save(directory, "stretched-thin-bitmaps", stretchedThinBitmaps(10))
+        && save(directory, "empty-huge-frame", emptyHugeFrame());
 }
 
 } // namespace
