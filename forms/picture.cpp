@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPixmap>
 #include <QTransform>
 #include <QtMath>
 
@@ -37,6 +38,47 @@ constexpr std::size_t MaxStrokedPointsPerPaint = 16384;
 // Our pictures draw 8 characters a paint, each one glyph drawn on its own at tens of
 // microseconds; characters past this many in one paint are left undrawn.
 constexpr std::size_t MaxCharactersPerPaint = 16384;
+// Device coordinates are clamped to this before they become whole pixels: far past any
+// device and well inside int, so that no conversion is undefined and no size overflows.
+constexpr qreal MostDeviceCoordinate = 1 << 28;
+// Device pixels of bitmaps reduced by averaging in one paint: a few times a whole window
+// at twice its size. Past them the painter's own filter draws the bitmaps, which needs no
+// image of its own.
+constexpr std::size_t MostPixelsReducedPerPaint = std::size_t(1) << 22;
+
+qreal clampCoordinate(qreal v)
+{
+    return std::isnan(v) ? 0 : std::clamp(v, -MostDeviceCoordinate, MostDeviceCoordinate);
+}
+
+QRectF clamped(const QRectF& r)
+{
+    return QRectF(QPointF(clampCoordinate(r.left()), clampCoordinate(r.top())),
+        QPointF(clampCoordinate(r.right()), clampCoordinate(r.bottom())));
+}
+
+// The device pixels a painter can change: those of its device inside its clip.
+QRect pixelsOnView(const QPainter& painter)
+{
+    const QPaintDevice* device = painter.device();
+    if (!device)
+        return {};
+    const qreal ratio = device->devicePixelRatio();
+    // An image's or pixmap's width is in device pixels, a window's in logical ones.
+    QSizeF size(device->width(), device->height());
+    if (const auto* image = dynamic_cast<const QImage*>(device))
+        size = image->deviceIndependentSize();
+    else if (const auto* pixmap = dynamic_cast<const QPixmap*>(device))
+        size = pixmap->deviceIndependentSize();
+    QRectF view(QPointF(0, 0), size);
+    if (painter.hasClipping())
+        view &= clamped(painter.combinedTransform().mapRect(painter.clipBoundingRect()));
+    if (view.isEmpty())
+        return {};
+    return clamped(QRectF(view.topLeft() * ratio, view.size() * ratio)).toAlignedRect();
+}
+
+std::size_t area(const QRect& r) { return std::size_t(r.width()) * std::size_t(r.height()); }
 
 struct DeviceState {
     std::uint16_t mapMode = MapModeText;
@@ -118,39 +160,50 @@ struct AreaWeights {
     std::vector<std::size_t> start;
 };
 
-AreaWeights areaWeights(int sourceLength, int destinationLength)
+// For `count` destination pixels from `first` of `destinationLength` in all.
+AreaWeights areaWeights(int sourceLength, int destinationLength, int first, int count)
 {
     AreaWeights w;
     const double step = double(sourceLength) / destinationLength;
-    for (int i = 0; i < destinationLength; ++i) {
+    for (int i = first; i < first + count; ++i) {
         const double from = i * step;
         const double to = std::min<double>(sourceLength, (i + 1) * step);
-        const int first = std::clamp(int(from), 0, sourceLength - 1);
-        const int last = std::clamp(int(std::ceil(to)) - 1, first, sourceLength - 1);
-        w.first.push_back(first);
-        w.count.push_back(last - first + 1);
+        const int from0 = std::clamp(int(from), 0, sourceLength - 1);
+        const int last = std::clamp(int(std::ceil(to)) - 1, from0, sourceLength - 1);
+        w.first.push_back(from0);
+        w.count.push_back(last - from0 + 1);
         w.start.push_back(w.weights.size());
-        for (int j = first; j <= last; ++j)
+        for (int j = from0; j <= last; ++j)
             w.weights.push_back(float((std::min<double>(j + 1, to) - std::max<double>(j, from)) / (to - from)));
     }
     return w;
 }
 
-// `part` of `image` scaled to `size` by area averaging, mirrored as asked, opaque. Done
-// here rather than by QImage::scaled, which hands large images to a pool of threads
-// that costs more to start than the work.
-QImage reduceByArea(const QImage& image, const QRect& part, QSize size, bool mirrorX, bool mirrorY)
+// `part` of `image` scaled to `whole` by area averaging, mirrored as asked, opaque: only
+// the pixels of `window` (within `whole`), each still averaging every source pixel under
+// it, so what is made and read follows what is on view. Done here rather than by
+// QImage::scaled, which hands large images to a pool of threads that costs more to start
+// than the work.
+QImage reduceByArea(const QImage& image, const QRect& part, QSize whole, const QRect& window, bool mirrorX,
+    bool mirrorY)
 {
+    const QSize size = window.size();
     QImage result(size, QImage::Format_RGB32);
     if (result.isNull())
         return result;
-    const AreaWeights across = areaWeights(part.width(), size.width());
-    const AreaWeights down = areaWeights(part.height(), size.height());
+    // The window's destination pixels as counted before mirroring.
+    const int firstX = mirrorX ? whole.width() - 1 - window.right() : window.left();
+    const int firstY = mirrorY ? whole.height() - 1 - window.bottom() : window.top();
+    const AreaWeights across = areaWeights(part.width(), whole.width(), firstX, size.width());
+    const AreaWeights down = areaWeights(part.height(), whole.height(), firstY, size.height());
     const QList<QRgb> table = image.colorTable();
 
     // One source row, reduced across; the last two are kept, since neighbouring
-    // destination rows share the source row between them.
-    std::vector<QRgb> source(static_cast<std::size_t>(part.width()));
+    // destination rows share the source row between them. Only the source columns under
+    // the window are read.
+    const int fromColumn = across.first.front();
+    const int columns = across.first.back() + across.count.back() - fromColumn;
+    std::vector<QRgb> source(static_cast<std::size_t>(columns));
     std::vector<float> rows[2] = { std::vector<float>(static_cast<std::size_t>(size.width()) * 3),
         std::vector<float>(static_cast<std::size_t>(size.width()) * 3) };
     int rowOf[2] = { -1, -1 };
@@ -162,26 +215,26 @@ QImage reduceByArea(const QImage& image, const QRect& part, QSize size, bool mir
         const int slot = rowOf[0] < rowOf[1] ? 0 : 1;
         rowOf[slot] = sy;
         const uchar* line = image.constScanLine(sy);
-        const int left = part.left();
+        const int left = part.left() + fromColumn;
         if (image.format() == QImage::Format_BGR888) {
-            for (int x = 0; x < part.width(); ++x) {
+            for (int x = 0; x < columns; ++x) {
                 const uchar* p = line + (left + x) * 3;
                 source[static_cast<std::size_t>(x)] = qRgb(p[2], p[1], p[0]);
             }
         } else if (image.format() == QImage::Format_Indexed8) {
-            for (int x = 0; x < part.width(); ++x) {
+            for (int x = 0; x < columns; ++x) {
                 const uchar i = line[left + x];
                 source[static_cast<std::size_t>(x)] = i < table.size() ? table[i] : qRgb(0, 0, 0);
             }
         } else {
-            for (int x = 0; x < part.width(); ++x)
+            for (int x = 0; x < columns; ++x)
                 source[static_cast<std::size_t>(x)] = image.pixel(left + x, sy);
         }
         std::vector<float>& row = rows[slot];
         for (std::size_t x = 0; x < static_cast<std::size_t>(size.width()); ++x) {
             float r = 0, g = 0, b = 0;
             const float* w = across.weights.data() + across.start[x];
-            const QRgb* c = source.data() + across.first[x];
+            const QRgb* c = source.data() + (across.first[x] - fromColumn);
             for (int j = 0; j < across.count[x]; ++j) {
                 r += w[j] * float(qRed(c[j]));
                 g += w[j] * float(qGreen(c[j]));
@@ -216,13 +269,16 @@ QImage reduceByArea(const QImage& image, const QRect& part, QSize size, bool mir
 
 class Player {
 public:
-    // `opaque`, when given, gathers the device pixels that bitmaps cover.
+    // `opaque`, when given, gathers the device pixels that bitmaps were drawn over.
+    // `held` is what the caller holds for this paint, in pixels.
     Player(const Records& picture, std::span<const QImage> bitmaps, QPainter& painter, const QRectF& target,
-        Picture::PlayWork& work, QRegion* opaque = nullptr)
+        Picture::PlayWork& work, QRegion* opaque, std::size_t held)
         : m_picture(picture)
         , m_bitmaps(bitmaps)
         , m_painter(painter)
         , m_opaque(opaque)
+        , m_onView(pixelsOnView(painter))
+        , m_heldByCaller(held)
         , m_target(target)
         , m_deviceTransform(painter.worldTransform())
         , m_objects(picture.objectCount)
@@ -445,7 +501,8 @@ private:
     // A bitmap that lands upright (or mirrored) on the device's pixel grid fills the
     // device pixels whose centres its destination covers, as an unsmoothed rectangle
     // does. Reduced there, it is averaged over its source pixels: the painter's bilinear
-    // filter would skip some. False when the painter is to draw it.
+    // filter would skip some. Only the pixels on view are made. False when the painter
+    // is to draw it.
     bool drawUpright(const QImage& image, const QRect& source, const QRectF& drawn, const QTransform& world)
     {
         const qreal ratio = m_painter.device() ? m_painter.device()->devicePixelRatio() : 1;
@@ -453,27 +510,49 @@ private:
         if (toDevice.type() > QTransform::TxScale)
             return false;
         const QRectF device = toDevice.mapRect(drawn);
-        const QPoint topLeft(qFloor(device.left() + 0.5), qFloor(device.top() + 0.5));
-        const QSize size(qFloor(device.right() + 0.5) - topLeft.x(), qFloor(device.bottom() + 0.5) - topLeft.y());
-        if (size.isEmpty())
+        const auto edge = [](qreal v) { return std::floor(clampCoordinate(v) + 0.5); };
+        const qreal left = edge(device.left());
+        const qreal top = edge(device.top());
+        const qreal width = edge(device.right()) - left;
+        const qreal height = edge(device.bottom()) - top;
+        if (width <= 0 || height <= 0)
             return true;
-        if (m_opaque)
-            *m_opaque += QRect(topLeft, size);
-        if (size.width() >= source.width() && size.height() >= source.height())
-            return false; // enlarged: the bilinear filter misses nothing
+        const QRect covered { int(left), int(top), int(width), int(height) };
+        const QRect shown = covered.intersected(m_onView);
+        if (shown.isEmpty())
+            return true;
+        // Enlarged, the bilinear filter misses nothing.
+        if ((covered.width() >= source.width() && covered.height() >= source.height())
+            || m_pixelsReduced + area(shown) > MostPixelsReducedPerPaint) {
+            claim(shown);
+            return false;
+        }
         // A picture drawn in two passes reduces the same bitmap the same way twice.
-        const Reduction key { &image, source, size, toDevice.m11() < 0, toDevice.m22() < 0 };
+        const Reduction key { &image, source, covered, shown, toDevice.m11() < 0, toDevice.m22() < 0 };
         if (!(key == m_lastReduction)) {
             m_lastReduction = key;
-            m_reduced = reduceByArea(image, source, size, key.mirrorX, key.mirrorY);
+            m_reduced = QImage(); // let go of the last before the next is made
+            m_reduced = reduceByArea(image, source, covered.size(), shown.translated(-covered.topLeft()),
+                key.mirrorX, key.mirrorY);
+            if (m_reduced.isNull())
+                return true; // its pixels could not be had: nothing drawn, nothing claimed
             m_reduced.setDevicePixelRatio(ratio);
+            m_pixelsReduced += area(shown);
+            m_work.pixelsAllocated += area(shown);
+            m_work.mostPixelsHeld = std::max(m_work.mostPixelsHeld, m_heldByCaller + area(shown));
         }
-        const QImage& reduced = m_reduced;
-        if (reduced.isNull())
+        if (m_reduced.isNull())
             return true;
-        m_painter.setWorldTransform(QTransform::fromTranslate(topLeft.x() / ratio, topLeft.y() / ratio));
-        m_painter.drawImage(QPointF(0, 0), reduced);
+        claim(shown);
+        m_painter.setWorldTransform(QTransform::fromTranslate(shown.x() / ratio, shown.y() / ratio));
+        m_painter.drawImage(QPointF(0, 0), m_reduced);
         return true;
+    }
+
+    void claim(const QRect& pixels)
+    {
+        if (m_opaque)
+            *m_opaque += pixels;
     }
 
     // Logical units to the painter's device: the logical window fills the target. None
@@ -500,7 +579,8 @@ private:
     struct Reduction {
         const QImage* image = nullptr;
         QRect source;
-        QSize size;
+        QRect covered;
+        QRect shown;
         bool mirrorX = false;
         bool mirrorY = false;
         bool operator==(const Reduction&) const = default;
@@ -510,8 +590,11 @@ private:
     std::span<const QImage> m_bitmaps;
     Reduction m_lastReduction;
     QImage m_reduced;
+    std::size_t m_pixelsReduced = 0;
     QPainter& m_painter;
     QRegion* m_opaque;
+    QRect m_onView; // device pixels
+    std::size_t m_heldByCaller;
     QRectF m_target;
     QTransform m_deviceTransform;
     DeviceState m_state;
@@ -530,15 +613,23 @@ std::vector<QImage> convertAll(const Records& picture)
 }
 
 void play(const Records& picture, std::span<const QImage> bitmaps, QPainter& painter, const QRectF& target,
-    Picture::PlayWork& work, QRegion* opaque = nullptr)
+    Picture::PlayWork& work, QRegion* opaque = nullptr, std::size_t held = 0)
 {
     painter.save();
     painter.setClipRect(target, Qt::IntersectClip);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
-    Player(picture, bitmaps, painter, target, work, opaque).play();
+    Player(picture, bitmaps, painter, target, work, opaque, held).play();
     painter.restore();
+}
+
+// The device pixels a rendering of `target` needs: those of the whole target on view,
+// in the painter's base coordinates. Empty when none is on view.
+QRect renderingPixels(const QPainter& painter, const QRectF& placed, qreal ratio)
+{
+    const QRect whole = clamped(QRectF(placed.topLeft() * ratio, placed.size() * ratio)).toAlignedRect();
+    return whole.intersected(pixelsOnView(painter));
 }
 
 } // namespace
@@ -554,6 +645,7 @@ struct Picture::Impl {
     std::vector<QImage> converted; // as convertDib gives them; empty until played
     QRectF renderedTarget;
     qreal renderedRatio = 0;
+    QRect renderedPixels; // what the rendering's image covers, in device pixels
     Picture::Rendering rendering;
 };
 
@@ -595,22 +687,28 @@ void Picture::paint(QPainter& painter, const QRectF& target, PlayWork* work) con
     play(m_impl->records, m_impl->converted, painter, target, work ? *work : uncounted);
 }
 
-Picture::Rendering Picture::rendered(const QPainter& painter, const QRectF& target) const
+Picture::Rendering Picture::rendered(const QPainter& painter, const QRectF& target, PlayWork* work) const
 {
     const QTransform& world = painter.worldTransform();
-    if (world.type() > QTransform::TxTranslate || target.isEmpty())
+    if (world.type() > QTransform::TxTranslate || target.isEmpty() || !painter.device())
         return {};
-    const qreal ratio = painter.device() ? painter.device()->devicePixelRatio() : 1;
+    const qreal ratio = painter.device()->devicePixelRatio();
     const QPointF shift(world.dx(), world.dy());
     const QRectF placed = target.translated(shift);
+    const QRect pixels = renderingPixels(painter, placed, ratio);
+    if (pixels.isEmpty())
+        return {};
 
     std::lock_guard lock(m_impl->lazy);
     Impl& impl = *m_impl;
-    if (impl.rendering.image.isNull() || impl.renderedTarget != placed || impl.renderedRatio != ratio) {
-        const QRect pixels = QRectF(placed.topLeft() * ratio, placed.size() * ratio).toAlignedRect();
+    if (impl.rendering.image.isNull() || impl.renderedTarget != placed || impl.renderedRatio != ratio
+        || !impl.renderedPixels.contains(pixels)) {
+        impl.rendering = {}; // let go of the last before the next is made
         QImage image(pixels.size(), QImage::Format_ARGB32_Premultiplied);
         if (image.isNull())
             return {};
+        PlayWork made;
+        made.pixelsAllocated = made.mostPixelsHeld = area(pixels);
         image.fill(Qt::transparent);
         QRegion opaque;
         {
@@ -620,14 +718,13 @@ Picture::Rendering Picture::rendered(const QPainter& painter, const QRectF& targ
             QPainter onImage(&image);
             onImage.translate(-pixels.topLeft());
             onImage.scale(ratio, ratio);
-            PlayWork work;
-            play(impl.records, bitmaps, onImage, placed, work, &opaque);
+            play(impl.records, bitmaps, onImage, placed, made, &opaque, area(pixels));
         }
         impl.pixelsReady = true;
         image.setDevicePixelRatio(ratio);
         // The opaque device pixels wholly inside the target, as the whole logical pixels
         // they hold.
-        const QRectF deviceTarget(placed.topLeft() * ratio, placed.size() * ratio);
+        const QRectF deviceTarget = clamped(QRectF(placed.topLeft() * ratio, placed.size() * ratio));
         const QRect insideTarget(QPoint(qCeil(deviceTarget.left()), qCeil(deviceTarget.top())),
             QPoint(qFloor(deviceTarget.right()) - 1, qFloor(deviceTarget.bottom()) - 1));
         QRegion logical;
@@ -640,24 +737,40 @@ Picture::Rendering Picture::rendered(const QPainter& painter, const QRectF& targ
         impl.rendering = Rendering { image, QPointF(pixels.topLeft()) / ratio, logical };
         impl.renderedTarget = placed;
         impl.renderedRatio = ratio;
+        impl.renderedPixels = pixels;
+        if (work) {
+            work->recordsPlayed += made.recordsPlayed;
+            work->pointsStroked += made.pointsStroked;
+            work->dashedPointsStroked += made.dashedPointsStroked;
+            work->charactersDrawn += made.charactersDrawn;
+            work->pixelsAllocated += made.pixelsAllocated;
+            work->mostPixelsHeld = std::max(work->mostPixelsHeld, made.mostPixelsHeld);
+        }
     }
     Rendering result = impl.rendering;
     result.position -= shift;
-    if (shift == shift.toPoint())
+    const bool wholePixels = std::abs(shift.x()) < MostDeviceCoordinate && std::abs(shift.y()) < MostDeviceCoordinate
+        && shift == shift.toPoint();
+    if (wholePixels)
         result.opaque.translate(-shift.toPoint());
     else
         result.opaque = QRegion(); // not on whole pixels: claim nothing
     return result;
 }
 
-void Picture::paintRendered(QPainter& painter, const QRectF& target) const
+void Picture::paintRendered(QPainter& painter, const QRectF& target, PlayWork* work) const
 {
-    const Rendering rendering = rendered(painter, target);
-    if (rendering.image.isNull()) {
-        paint(painter, target);
+    const Rendering rendering = rendered(painter, target, work);
+    if (!rendering.image.isNull()) {
+        painter.drawImage(rendering.position, rendering.image);
         return;
     }
-    painter.drawImage(rendering.position, rendering.image);
+    const QTransform& world = painter.worldTransform();
+    if (world.type() <= QTransform::TxTranslate && painter.device()
+        && renderingPixels(painter, target.translated(world.dx(), world.dy()), painter.device()->devicePixelRatio())
+               .isEmpty())
+        return; // nothing of it on view
+    paint(painter, target, work);
 }
 
 bool Picture::pixelsReady() const

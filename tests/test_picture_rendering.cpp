@@ -3,6 +3,7 @@
 
 #include "formats/metafile.h"
 #include "forms/picture.h"
+#include "row_name.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,22 @@ std::shared_ptr<const Picture> readOrFail(const Bytes& payload)
     auto picture = Picture::read(payload);
     EXPECT_FALSE(picture.isError()) << picture.error().describe();
     return picture.isError() ? nullptr : picture.value();
+}
+
+// A bitmap of varied pixels, 97 x 61, drawn 40 x 25 units in a window of 100 x 100:
+// reduced about 2.4 times on a 100 x 100 target, and mirrored as asked.
+Bytes reducedBitmap(bool mirrorX, bool mirrorY)
+{
+    QImage image(97, 61, QImage::Format_RGB32);
+    for (int y = 0; y < 61; ++y)
+        for (int x = 0; x < 97; ++x)
+            image.setPixel(x, y, qRgb((x * 37 + y * 11) & 0xFF, (x * 5 + y * 53) & 0xFF, (x * y) & 0xFF));
+    metafile::MetafileWriter w;
+    w.setMapMode(metafile::MapModeAnisotropic);
+    w.setWindowExt(100, 100);
+    const QRect destination(mirrorX ? 50 : 10, mirrorY ? 45 : 20, mirrorX ? -40 : 40, mirrorY ? -25 : 25);
+    w.dibStretchBlt(metafile::SrcCopy, QRect(0, 0, 97, 61), destination, forms::encodeDib(image, 24));
+    return w.finish(1500, 1500);
 }
 
 TEST(PictureRendering, ReadingConvertsNoPixelsTheFirstPaintDoes)
@@ -118,5 +135,102 @@ TEST(PictureRendering, ReductionAveragesEverySourcePixel)
         for (int x = 0; x < 16; ++x)
             EXPECT_NEAR(qGray(rendering.image.pixel(x, y)), 191, 1) << x << "," << y;
 }
+
+// The rendering covers the part of its target on view: kept while what is on view lies
+// within it, made again when more comes into view.
+TEST(PictureRendering, CoversThePartOnViewAndGrowsWithIt)
+{
+    auto picture = readOrFail(oneToOne());
+    ASSERT_TRUE(picture);
+    QImage canvas(50, 30, QImage::Format_RGB32);
+    QPainter painter(&canvas);
+    const QRectF target(5, 7, 43, 16);
+
+    painter.setClipRect(QRect(10, 8, 20, 5));
+    Picture::PlayWork made;
+    const auto part = picture->rendered(painter, target, &made);
+    EXPECT_EQ(part.image.size(), QSize(20, 5));
+    EXPECT_EQ(part.position, QPointF(10, 8));
+    EXPECT_EQ(part.opaque, QRegion(10, 8, 20, 5));
+    EXPECT_EQ(made.pixelsAllocated, 20u * 5); // drawn one to one: nothing reduced
+
+    painter.setClipRect(QRect(12, 9, 5, 2));
+    Picture::PlayWork kept;
+    EXPECT_EQ(picture->rendered(painter, target, &kept).image.cacheKey(), part.image.cacheKey());
+    EXPECT_EQ(kept.pixelsAllocated, 0u);
+
+    painter.setClipping(false);
+    const auto whole = picture->rendered(painter, target);
+    EXPECT_EQ(whole.image.size(), QSize(43, 16));
+    EXPECT_EQ(whole.position, QPointF(5, 7));
+    EXPECT_EQ(whole.opaque, QRegion(5, 7, 42, 15));
+
+    // Nothing of it on view: nothing made, nothing painted.
+    painter.setClipRect(QRect(0, 0, 4, 4));
+    Picture::PlayWork none;
+    EXPECT_TRUE(picture->rendered(painter, target, &none).image.isNull());
+    picture->paintRendered(painter, target, &none);
+    EXPECT_EQ(none.recordsPlayed, 0u);
+    EXPECT_EQ(none.pixelsAllocated, 0u);
+}
+
+struct ViewRow {
+    const char* name;
+    bool mirrorX;
+    bool mirrorY;
+    QRect clip;
+};
+
+class ReducedOnView : public ::testing::TestWithParam<ViewRow> { };
+
+// A bitmap reduced only where it is on view shows every pixel there as it does when all
+// of it is on view: each still averages the same source pixels, mirrored or not.
+TEST_P(ReducedOnView, ShowsThePixelsOfTheWholeReduction)
+{
+    const auto& row = GetParam();
+    const Bytes payload = reducedBitmap(row.mirrorX, row.mirrorY);
+    const QRectF target(0, 0, 100, 100);
+    QImage whole(100, 100, QImage::Format_RGB32);
+    whole.fill(Qt::magenta);
+    {
+        auto picture = readOrFail(payload);
+        ASSERT_TRUE(picture);
+        QPainter painter(&whole);
+        picture->paint(painter, target);
+    }
+    for (bool rendered : { false, true }) {
+        SCOPED_TRACE(rendered ? "rendered" : "played");
+        auto picture = readOrFail(payload);
+        ASSERT_TRUE(picture);
+        QImage part(100, 100, QImage::Format_RGB32);
+        part.fill(Qt::magenta);
+        Picture::PlayWork work;
+        {
+            QPainter painter(&part);
+            painter.setClipRect(row.clip);
+            if (rendered)
+                picture->paintRendered(painter, target, &work);
+            else
+                picture->paint(painter, target, &work);
+        }
+        int differing = 0;
+        for (int y = row.clip.top(); y <= row.clip.bottom(); ++y)
+            for (int x = row.clip.left(); x <= row.clip.right(); ++x)
+                differing += part.pixel(x, y) != whole.pixel(x, y);
+        EXPECT_EQ(differing, 0);
+        const std::size_t clipPixels = std::size_t(row.clip.width()) * row.clip.height();
+        EXPECT_LE(work.mostPixelsHeld, (rendered ? 2 : 1) * clipPixels);
+        EXPECT_GT(work.pixelsAllocated, 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, ReducedOnView,
+    ::testing::Values(ViewRow { "inside", false, false, QRect(17, 31, 13, 7) },
+        ViewRow { "insideMirroredAcross", true, false, QRect(17, 31, 13, 7) },
+        ViewRow { "insideMirroredDown", false, true, QRect(17, 31, 13, 7) },
+        ViewRow { "insideMirroredBoth", true, true, QRect(17, 31, 13, 7) },
+        ViewRow { "overTheCorner", false, false, QRect(5, 15, 12, 9) },
+        ViewRow { "overTheFarCornerMirrored", true, true, QRect(41, 40, 20, 12) }),
+    test_support::RowName {});
 
 } // namespace

@@ -71,6 +71,22 @@ Picture::PlayWork play(const Picture& picture, QImage* shown = nullptr, QSize si
     return work;
 }
 
+// The window's client area.
+constexpr QSize ClientArea(558, 408);
+constexpr std::size_t ClientPixels = 558 * 408;
+
+// Paints from a rendering at the picture's own frame size, as an Image that does not
+// stretch shows it.
+Picture::PlayWork paintAtFrameSize(const Picture& picture)
+{
+    QImage client(ClientArea, QImage::Format_RGB32);
+    client.fill(Qt::white);
+    QPainter painter(&client);
+    Picture::PlayWork work;
+    picture.paintRendered(painter, QRectF(QPointF(0, 0), QSizeF(picture.frameTwips()) / 15.0), &work);
+    return work;
+}
+
 std::shared_ptr<const Picture> readOrFail(const Bytes& payload)
 {
     auto picture = Picture::read(payload);
@@ -94,6 +110,12 @@ TEST_P(KeptPicture, ReadsAndPlaysWithinTheBound)
     EXPECT_LE(played.pointsStroked, payload.size() / 4);
     EXPECT_LE(played.dashedPointsStroked, played.pointsStroked);
     EXPECT_LE(played.charactersDrawn, payload.size());
+    EXPECT_LE(played.mostPixelsHeld, 64u * 48);
+    // As an Image that does not stretch shows it: at its own frame size, from the corner
+    // of the window's client area.
+    const auto shown = paintAtFrameSize(*picture.value());
+    EXPECT_LE(shown.mostPixelsHeld, 2 * ClientPixels);
+    EXPECT_LE(shown.pixelsAllocated, (shown.recordsPlayed + 1) * ClientPixels);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kept, KeptPicture, ::testing::ValuesIn(keptInputs("fuzz_picture")),
@@ -139,6 +161,80 @@ TEST(PictureBounds, WideDashedPenStrokesSolid)
     EXPECT_EQ(played.pointsStroked, 8192u);
     EXPECT_EQ(played.dashedPointsStroked, 0u);
 }
+
+// Ten 64 x 1 bitmaps drawn 1 unit wide and 32767 tall in a window of 1 x 1 units, in a
+// 57 x 41 box: reduced for their whole destination, they made images of 57 x 1.3 million
+// pixels (30 s and 648 MiB). Only the part in the box is reduced now.
+TEST(PictureBounds, StretchedBitmapsAreReducedOnlyWhereOnView)
+{
+    auto picture = readOrFail(readFile(dataDir("fuzz_picture") / "stretched-thin-bitmaps"));
+    ASSERT_TRUE(picture);
+    QImage canvas(64, 48, QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    const QRectF box(2, 3, 57, 41);
+    Picture::PlayWork played;
+    picture->paint(painter, box, &played);
+    // The ten records draw one bitmap the same way: it is reduced once.
+    EXPECT_EQ(played.pixelsAllocated, 57u * 41);
+    EXPECT_EQ(played.mostPixelsHeld, 57u * 41);
+    Picture::PlayWork rendered;
+    picture->paintRendered(painter, box, &rendered);
+    EXPECT_EQ(rendered.pixelsAllocated, 2u * 57 * 41); // the rendering and the reduction
+    EXPECT_EQ(rendered.mostPixelsHeld, 2u * 57 * 41);
+    // The bitmaps are drawn: the box is not left white.
+    EXPECT_NE(canvas.pixel(30, 20), qRgb(255, 255, 255));
+}
+
+// An empty picture whose frame is 32767 pixels square: rendered at its own size it made
+// an image of 4.1 GB. Its rendering now covers the client area it lies in.
+TEST(PictureBounds, HugeFrameRendersOnlyTheClientArea)
+{
+    auto picture = readOrFail(readFile(dataDir("fuzz_picture") / "empty-huge-frame"));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->frameTwips(), QSize(32767 * 15, 32767 * 15));
+    const auto work = paintAtFrameSize(*picture);
+    EXPECT_EQ(work.pixelsAllocated, ClientPixels);
+    EXPECT_EQ(work.mostPixelsHeld, ClientPixels);
+}
+
+struct FarRow {
+    const char* name;
+    QRectF target;
+    qreal ratio;
+};
+
+class FarTarget : public ::testing::TestWithParam<FarRow> { };
+
+// Targets far larger than any device, and far off it, in device pixels past the range of
+// int: painting costs what the 64 x 48 canvas shows, and converts no coordinate out of
+// range (the sanitizer build traps such a conversion).
+TEST_P(FarTarget, CostsOnlyWhatIsOnView)
+{
+    const auto& row = GetParam();
+    auto picture = readOrFail(readFile(dataDir("fuzz_picture") / "stretched-thin-bitmaps"));
+    ASSERT_TRUE(picture);
+    QImage canvas(64, 48, QImage::Format_RGB32);
+    canvas.setDevicePixelRatio(row.ratio);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    const std::size_t onView = 64 * 48;
+    Picture::PlayWork played;
+    picture->paint(painter, row.target, &played);
+    EXPECT_LE(played.mostPixelsHeld, onView);
+    Picture::PlayWork rendered;
+    picture->paintRendered(painter, row.target, &rendered);
+    EXPECT_LE(rendered.mostPixelsHeld, 2 * onView);
+    EXPECT_LE(rendered.pixelsAllocated, 11 * onView);
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, FarTarget,
+    ::testing::Values(FarRow { "box", QRectF(2, 3, 57, 41), 1 },
+        FarRow { "frameAtTwiceTheRatio", QRectF(0, 0, 65536, 65536), 2 },
+        FarRow { "aroundTheCanvas", QRectF(-1e6, -1e6, 2e6, 2e6), 1.5 },
+        FarRow { "widerThanInt", QRectF(-3e9, 0, 6e9, 41), 1 },
+        FarRow { "farOffTheCanvas", QRectF(5e9, 5e9, 57, 41), 1 }),
+    test_support::RowName {});
 
 struct PenRow {
     const char* name;
