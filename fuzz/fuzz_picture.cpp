@@ -1,7 +1,9 @@
 // Reads an Embedded picture and, when it reads, plays it onto a small image, and paints
-// it again from a rendering as the window does. Whatever the input, reading and playing
-// must stay within the bound the picture counts for itself.
+// it again from a rendering as the window does, in a box and at its own frame size.
+// Whatever the input, reading and painting must stay within the bounds the picture
+// counts for itself.
 
+#include "forms/form.h"
 #include "forms/picture.h"
 
 #include <QGuiApplication>
@@ -39,7 +41,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Every record takes at least 6 bytes, every point 4 and every character 1.
     if (played.recordsPlayed > size / 6 || played.pointsStroked > size / 4 || played.charactersDrawn > size)
         __builtin_trap();
+    // Painting holds at most twice the pixels on view at once.
+    if (played.mostPixelsHeld > 2 * std::size_t(57 * 41))
+        __builtin_trap();
     // As the window paints it: rendered once (bitmaps reduced by averaging), then copied.
     picture.value()->paintRendered(painter, QRectF(2, 3, 57, 41));
+
+    // As an Image that does not stretch shows it: at its own frame size, from the corner
+    // of the window's client area, however large the frame.
+    QImage client(558, 408, QImage::Format_ARGB32_Premultiplied);
+    client.fill(Qt::white);
+    QPainter onClient(&client);
+    const QSizeF frame = QSizeF(picture.value()->frameTwips()) / double(forms::TwipsPerPixel);
+    forms::Picture::PlayWork shown;
+    picture.value()->paintRendered(onClient, QRectF(QPointF(0, 0), frame), &shown);
+    if (shown.mostPixelsHeld > 2 * std::size_t(558 * 408))
+        __builtin_trap();
     return 0;
 }
