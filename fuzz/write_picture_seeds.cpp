@@ -165,17 +165,20 @@ Bytes saveDCs(std::size_t count)
     return w.finish(FrameWidth, FrameHeight);
 }
 
-// Bitmaps 64 pixels wide drawn 1 unit wide and 32767 tall in a window of 1 x 1 units:
-// narrower on the device than in the bitmap, so reduced by averaging, and stretched over
-// millions of device pixels of which a box shows a few.
+// Distinct bitmaps of 64 x 1 pixels drawn 1 unit wide and 32767 tall in a window of
+// 1 x 1 units: narrower on the device than in the bitmap, so reduced by averaging, and
+// stretched over millions of device pixels of which a box shows a few.
 Bytes stretchedThinBitmaps(std::size_t count)
 {
     metafile::MetafileWriter w;
     w.setMapMode(metafile::MapModeAnisotropic);
     w.setWindowExt(1, 1);
-    const Bytes dib = patternedDib(64, 1, 24);
-    for (std::size_t i = 0; i < count; ++i)
-        w.dibStretchBlt(metafile::SrcCopy, QRect(0, 0, 64, 1), QRect(0, 0, 1, 32767), dib);
+    QImage row(64, 1, QImage::Format_RGB32);
+    for (std::size_t i = 0; i < count; ++i) {
+        for (int x = 0; x < 64; ++x)
+            row.setPixel(x, 0, qRgb((x * 31) & 0xFF, int(i * 7) & 0xFF, int(i >> 8) & 0xFF));
+        w.dibStretchBlt(metafile::SrcCopy, QRect(0, 0, 64, 1), QRect(0, 0, 1, 32767), forms::encodeDib(row, 24));
+    }
     return w.finish(FrameWidth, FrameHeight);
 }
 

@@ -175,12 +175,11 @@ TEST(PictureBounds, StretchedBitmapsAreReducedOnlyWhereOnView)
     const QRectF box(2, 3, 57, 41);
     Picture::PlayWork played;
     picture->paint(painter, box, &played);
-    // The ten records draw one bitmap the same way: it is reduced once.
-    EXPECT_EQ(played.pixelsAllocated, 57u * 41);
+    EXPECT_EQ(played.pixelsAllocated, 10u * 57 * 41);
     EXPECT_EQ(played.mostPixelsHeld, 57u * 41);
     Picture::PlayWork rendered;
     picture->paintRendered(painter, box, &rendered);
-    EXPECT_EQ(rendered.pixelsAllocated, 2u * 57 * 41); // the rendering and the reduction
+    EXPECT_EQ(rendered.pixelsAllocated, 11u * 57 * 41); // the rendering, then each bitmap
     EXPECT_EQ(rendered.mostPixelsHeld, 2u * 57 * 41);
     // The bitmaps are drawn: the box is not left white.
     EXPECT_NE(canvas.pixel(30, 20), qRgb(255, 255, 255));
