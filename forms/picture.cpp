@@ -63,19 +63,17 @@ QRect pixelsOnView(const QPainter& painter)
     const QPaintDevice* device = painter.device();
     if (!device)
         return {};
-    const qreal ratio = device->devicePixelRatio();
     // An image's or pixmap's width is in device pixels, a window's in logical ones.
     QSizeF size(device->width(), device->height());
-    if (const auto* image = dynamic_cast<const QImage*>(device))
-        size = image->deviceIndependentSize();
-    else if (const auto* pixmap = dynamic_cast<const QPixmap*>(device))
-        size = pixmap->deviceIndependentSize();
+    if (!dynamic_cast<const QImage*>(device) && !dynamic_cast<const QPixmap*>(device))
+        size *= device->devicePixelRatio();
     QRectF view(QPointF(0, 0), size);
+    // The combined transform ends in device pixels: it holds the pixel ratio.
     if (painter.hasClipping())
         view &= clamped(painter.combinedTransform().mapRect(painter.clipBoundingRect()));
     if (view.isEmpty())
         return {};
-    return clamped(QRectF(view.topLeft() * ratio, view.size() * ratio)).toAlignedRect();
+    return view.toAlignedRect();
 }
 
 std::size_t area(const QRect& r) { return std::size_t(r.width()) * std::size_t(r.height()); }

@@ -9,6 +9,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QtMath>
 
 using namespace forms;
 
@@ -178,7 +179,8 @@ struct ViewRow {
     const char* name;
     bool mirrorX;
     bool mirrorY;
-    QRect clip;
+    QRect clip; // logical pixels
+    qreal ratio = 1;
 };
 
 class ReducedOnView : public ::testing::TestWithParam<ViewRow> { };
@@ -190,7 +192,9 @@ TEST_P(ReducedOnView, ShowsThePixelsOfTheWholeReduction)
     const auto& row = GetParam();
     const Bytes payload = reducedBitmap(row.mirrorX, row.mirrorY);
     const QRectF target(0, 0, 100, 100);
-    QImage whole(100, 100, QImage::Format_RGB32);
+    const QSize pixels = QSize(100, 100) * row.ratio;
+    QImage whole(pixels, QImage::Format_RGB32);
+    whole.setDevicePixelRatio(row.ratio);
     whole.fill(Qt::magenta);
     {
         auto picture = readOrFail(payload);
@@ -202,7 +206,8 @@ TEST_P(ReducedOnView, ShowsThePixelsOfTheWholeReduction)
         SCOPED_TRACE(rendered ? "rendered" : "played");
         auto picture = readOrFail(payload);
         ASSERT_TRUE(picture);
-        QImage part(100, 100, QImage::Format_RGB32);
+        QImage part(pixels, QImage::Format_RGB32);
+        part.setDevicePixelRatio(row.ratio);
         part.fill(Qt::magenta);
         Picture::PlayWork work;
         {
@@ -213,12 +218,16 @@ TEST_P(ReducedOnView, ShowsThePixelsOfTheWholeReduction)
             else
                 picture->paint(painter, target, &work);
         }
+        // The device pixels wholly inside the clip.
+        const QRectF deviceClip(QPointF(row.clip.topLeft()) * row.ratio, QSizeF(row.clip.size()) * row.ratio);
+        const QRect clip(QPoint(qCeil(deviceClip.left()), qCeil(deviceClip.top())),
+            QPoint(qFloor(deviceClip.right()) - 1, qFloor(deviceClip.bottom()) - 1));
         int differing = 0;
-        for (int y = row.clip.top(); y <= row.clip.bottom(); ++y)
-            for (int x = row.clip.left(); x <= row.clip.right(); ++x)
+        for (int y = clip.top(); y <= clip.bottom(); ++y)
+            for (int x = clip.left(); x <= clip.right(); ++x)
                 differing += part.pixel(x, y) != whole.pixel(x, y);
         EXPECT_EQ(differing, 0);
-        const std::size_t clipPixels = std::size_t(row.clip.width()) * row.clip.height();
+        const std::size_t clipPixels = std::size_t(deviceClip.toAlignedRect().width()) * deviceClip.toAlignedRect().height();
         EXPECT_LE(work.mostPixelsHeld, (rendered ? 2 : 1) * clipPixels);
         EXPECT_GT(work.pixelsAllocated, 0u);
     }
@@ -230,7 +239,10 @@ INSTANTIATE_TEST_SUITE_P(Views, ReducedOnView,
         ViewRow { "insideMirroredDown", false, true, QRect(17, 31, 13, 7) },
         ViewRow { "insideMirroredBoth", true, true, QRect(17, 31, 13, 7) },
         ViewRow { "overTheCorner", false, false, QRect(5, 15, 12, 9) },
-        ViewRow { "overTheFarCornerMirrored", true, true, QRect(41, 40, 20, 12) }),
+        ViewRow { "overTheFarCornerMirrored", true, true, QRect(41, 40, 20, 12) },
+        ViewRow { "insideAtTwiceTheRatio", false, false, QRect(17, 31, 13, 7), 2 },
+        ViewRow { "overTheCornerAtTwiceTheRatio", true, false, QRect(5, 15, 12, 9), 2 },
+        ViewRow { "overTheCornerAtOneAndAHalf", false, true, QRect(5, 15, 12, 9), 1.5 }),
     test_support::RowName {});
 
 } // namespace
