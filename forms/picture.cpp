@@ -192,7 +192,7 @@ QImage reduceByArea(const QImage& image, const QRect& part, QSize whole, const Q
     // The window's destination pixels as counted before mirroring.
     const int firstX = mirrorX ? whole.width() - 1 - window.right() : window.left();
     const int firstY = mirrorY ? whole.height() - 1 - window.bottom() : window.top();
-    const AreaWeights across = areaWeights(part.width(), whole.width(), firstX, size.width());
+    AreaWeights across = areaWeights(part.width(), whole.width(), firstX, size.width());
     const AreaWeights down = areaWeights(part.height(), whole.height(), firstY, size.height());
     const QList<QRgb> table = image.colorTable();
 
@@ -201,7 +201,11 @@ QImage reduceByArea(const QImage& image, const QRect& part, QSize whole, const Q
     // the window are read.
     const int fromColumn = across.first.front();
     const int columns = across.first.back() + across.count.back() - fromColumn;
-    std::vector<QRgb> source(static_cast<std::size_t>(columns));
+    for (int& first : across.first)
+        first -= fromColumn;
+    // Its channels as floats, converted once though two destination pixels may share a
+    // source pixel.
+    std::vector<float> source(static_cast<std::size_t>(columns) * 3);
     std::vector<float> rows[2] = { std::vector<float>(static_cast<std::size_t>(size.width()) * 3),
         std::vector<float>(static_cast<std::size_t>(size.width()) * 3) };
     int rowOf[2] = { -1, -1 };
@@ -214,29 +218,37 @@ QImage reduceByArea(const QImage& image, const QRect& part, QSize whole, const Q
         rowOf[slot] = sy;
         const uchar* line = image.constScanLine(sy);
         const int left = part.left() + fromColumn;
+        float* to = source.data();
         if (image.format() == QImage::Format_BGR888) {
-            for (int x = 0; x < columns; ++x) {
-                const uchar* p = line + (left + x) * 3;
-                source[static_cast<std::size_t>(x)] = qRgb(p[2], p[1], p[0]);
-            }
-        } else if (image.format() == QImage::Format_Indexed8) {
-            for (int x = 0; x < columns; ++x) {
-                const uchar i = line[left + x];
-                source[static_cast<std::size_t>(x)] = i < table.size() ? table[i] : qRgb(0, 0, 0);
+            const uchar* p = line + left * 3;
+            for (int x = 0; x < columns; ++x, p += 3, to += 3) {
+                to[0] = float(p[2]);
+                to[1] = float(p[1]);
+                to[2] = float(p[0]);
             }
         } else {
-            for (int x = 0; x < columns; ++x)
-                source[static_cast<std::size_t>(x)] = image.pixel(left + x, sy);
+            for (int x = 0; x < columns; ++x, to += 3) {
+                QRgb c;
+                if (image.format() == QImage::Format_Indexed8) {
+                    const uchar i = line[left + x];
+                    c = i < table.size() ? table[i] : qRgb(0, 0, 0);
+                } else {
+                    c = image.pixel(left + x, sy);
+                }
+                to[0] = float(qRed(c));
+                to[1] = float(qGreen(c));
+                to[2] = float(qBlue(c));
+            }
         }
         std::vector<float>& row = rows[slot];
         for (std::size_t x = 0; x < static_cast<std::size_t>(size.width()); ++x) {
             float r = 0, g = 0, b = 0;
             const float* w = across.weights.data() + across.start[x];
-            const QRgb* c = source.data() + (across.first[x] - fromColumn);
-            for (int j = 0; j < across.count[x]; ++j) {
-                r += w[j] * float(qRed(c[j]));
-                g += w[j] * float(qGreen(c[j]));
-                b += w[j] * float(qBlue(c[j]));
+            const float* c = source.data() + static_cast<std::size_t>(across.first[x]) * 3;
+            for (int j = 0; j < across.count[x]; ++j, c += 3) {
+                r += w[j] * c[0];
+                g += w[j] * c[1];
+                b += w[j] * c[2];
             }
             row[x * 3] = r;
             row[x * 3 + 1] = g;
