@@ -7,6 +7,7 @@
 // At exit it says how many inputs read as a valid description, so a run shows whether
 // it reached the write and read-back check at all.
 
+#include "reader_target.h"
 #include "formats/description_format.h"
 #include "formats/metafile.h"
 #include "trick_window/form1_design.h"
@@ -66,32 +67,22 @@ bool writeSeeds(const std::filesystem::path& directory)
     return ok;
 }
 
-std::size_t inputs = 0;
-std::size_t validInputs = 0;
-
-void reportValidInputs()
-{
-    std::fprintf(stderr, "fuzz_description: %zu of %zu inputs read as a valid description\n", validInputs, inputs);
-}
+fuzz_support::ReadCounts counts { "fuzz_description", "a valid description" };
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    // Called before libFuzzer reads its own arguments.
-    if (*argc == 3 && std::string_view((*argv)[1]) == "--write-seeds")
-        std::exit(writeSeeds((*argv)[2]) ? 0 : 1);
-    std::atexit(reportValidInputs);
-    return 0;
+    return fuzz_support::initialize(argc, argv, writeSeeds, counts);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    ++inputs;
+    ++counts.inputs;
     auto read = forms::readWindowDescription(std::span(data, size));
     if (read.isError())
         return 0;
-    ++validInputs;
+    ++counts.read;
     auto rewritten = forms::writeWindowDescription(read.value());
     auto reread = forms::readWindowDescription(rewritten);
     if (reread.isError() || !(reread.value() == read.value()))

@@ -6,6 +6,7 @@
 // At exit it says how many inputs read as a valid icon, so a run shows whether it got
 // past the directory and headers at all.
 
+#include "reader_target.h"
 #include "formats/icon.h"
 #include "pictures/face_icon.h"
 #include "pictures/form1_pictures.h"
@@ -64,32 +65,22 @@ bool writeSeeds(const std::filesystem::path& directory)
         && saveIcon(directory, "palette-ramp-checkered", ramp, checkered);
 }
 
-std::size_t inputs = 0;
-std::size_t validInputs = 0;
-
-void reportValidInputs()
-{
-    std::fprintf(stderr, "fuzz_icon: %zu of %zu inputs read as a valid icon\n", validInputs, inputs);
-}
+fuzz_support::ReadCounts counts { "fuzz_icon", "a valid icon" };
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    // Called before libFuzzer reads its own arguments.
-    if (*argc == 3 && std::string_view((*argv)[1]) == "--write-seeds")
-        std::exit(writeSeeds((*argv)[2]) ? 0 : 1);
-    std::atexit(reportValidInputs);
-    return 0;
+    return fuzz_support::initialize(argc, argv, writeSeeds, counts);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    ++inputs;
+    ++counts.inputs;
     auto image = forms::readIcon(std::span(data, size));
     if (image.isError())
         return 0;
-    ++validInputs;
+    ++counts.read;
     (void)image.value().pixel(0, 0);
     return 0;
 }
