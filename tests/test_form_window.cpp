@@ -90,8 +90,9 @@ TEST(FormWindow, ControlsStandInTheirPlacesInPixels)
         const forms::Control* control = w.form().find(place.control);
         ASSERT_NE(control, nullptr);
         EXPECT_EQ(forms::pixelRect(control->box), place.pixels);
-        if (QWidget* widget = w.widget(place.control))
+        if (QWidget* widget = w.widget(place.control)) {
             EXPECT_EQ(widget->geometry(), place.pixels);
+        }
     }
 }
 
