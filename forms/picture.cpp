@@ -544,15 +544,15 @@ private:
             m_reduced = QImage(); // let go of the last before the next is made
             m_reduced = reduceByArea(image, source, covered.size(), shown.translated(-covered.topLeft()),
                 key.mirrorX, key.mirrorY);
-            if (m_reduced.isNull())
-                return true; // its pixels could not be had: nothing drawn, nothing claimed
-            m_reduced.setDevicePixelRatio(ratio);
-            m_pixelsReduced += area(shown);
-            m_work.pixelsAllocated += area(shown);
-            m_work.mostPixelsHeld = std::max(m_work.mostPixelsHeld, m_heldByCaller + area(shown));
+            if (!m_reduced.isNull()) {
+                m_reduced.setDevicePixelRatio(ratio);
+                m_pixelsReduced += area(shown);
+                m_work.pixelsAllocated += area(shown);
+                m_work.mostPixelsHeld = std::max(m_work.mostPixelsHeld, m_heldByCaller + area(shown));
+            }
         }
         if (m_reduced.isNull())
-            return true;
+            return true; // its pixels could not be had: nothing drawn, nothing claimed
         claim(shown);
         m_painter.setWorldTransform(QTransform::fromTranslate(shown.x() / ratio, shown.y() / ratio));
         m_painter.drawImage(QPointF(0, 0), m_reduced);
@@ -717,8 +717,10 @@ Picture::Rendering Picture::rendered(const QPainter& painter, const QRectF& targ
         QImage image(pixels.size(), QImage::Format_ARGB32_Premultiplied);
         if (image.isNull())
             return {};
-        PlayWork made;
-        made.pixelsAllocated = made.mostPixelsHeld = area(pixels);
+        PlayWork uncounted;
+        PlayWork& counted = work ? *work : uncounted;
+        counted.pixelsAllocated += area(pixels);
+        counted.mostPixelsHeld = std::max(counted.mostPixelsHeld, area(pixels));
         image.fill(Qt::transparent);
         QRegion opaque;
         {
@@ -728,7 +730,7 @@ Picture::Rendering Picture::rendered(const QPainter& painter, const QRectF& targ
             QPainter onImage(&image);
             onImage.translate(-pixels.topLeft());
             onImage.scale(ratio, ratio);
-            play(impl.records, bitmaps, onImage, placed, made, &opaque, area(pixels));
+            play(impl.records, bitmaps, onImage, placed, counted, &opaque, area(pixels));
         }
         impl.pixelsReady = true;
         image.setDevicePixelRatio(ratio);
@@ -748,14 +750,6 @@ Picture::Rendering Picture::rendered(const QPainter& painter, const QRectF& targ
         impl.renderedTarget = placed;
         impl.renderedRatio = ratio;
         impl.renderedPixels = pixels;
-        if (work) {
-            work->recordsPlayed += made.recordsPlayed;
-            work->pointsStroked += made.pointsStroked;
-            work->dashedPointsStroked += made.dashedPointsStroked;
-            work->charactersDrawn += made.charactersDrawn;
-            work->pixelsAllocated += made.pixelsAllocated;
-            work->mostPixelsHeld = std::max(work->mostPixelsHeld, made.mostPixelsHeld);
-        }
     }
     Rendering result = impl.rendering;
     result.position -= shift;
