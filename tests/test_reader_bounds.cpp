@@ -5,6 +5,7 @@
 
 #include "formats/description_format.h"
 #include "formats/metafile.h"
+#include "forms/form.h"
 #include "forms/picture.h"
 #include "metafile_builder.h"
 #include "row_name.h"
@@ -83,7 +84,7 @@ Picture::PlayWork paintAtFrameSize(const Picture& picture)
     client.fill(Qt::white);
     QPainter painter(&client);
     Picture::PlayWork work;
-    picture.paintRendered(painter, QRectF(QPointF(0, 0), QSizeF(picture.frameTwips()) / 15.0), &work);
+    picture.paintRendered(painter, QRectF(QPointF(0, 0), QSizeF(picture.frameTwips()) / double(forms::TwipsPerPixel)), &work);
     return work;
 }
 
