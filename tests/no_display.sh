@@ -26,6 +26,7 @@ said() { printf 'Velquora: no display could be opened (%s).' "$1"; }
 #   1      it ends by itself with status 1.
 # OUTPUT is everything the run prints, exactly, apart from the painting trace.
 status=0
+rows=0
 row() {
     local name=$1 expected=$2 output=$3
     shift 3
@@ -35,7 +36,10 @@ row() {
         shift
     done
     [ $# -gt 0 ] && shift
-    local log="$WORK/row.log"
+    # A log of its own: the program's shell may create it only after the first check
+    # looks, and that check must not find an earlier row's lines there.
+    rows=$((rows + 1))
+    local log="$WORK/row-$rows.log"
     # The painting trace tells that the window painted: Qt paints only from its event
     # loop, so a flush shows the program got there and drew its window. With no session
     # bus named, libdbus would try to start one for the X display.
@@ -57,6 +61,9 @@ row() {
     fi
     if [ -n "$PROBLEM" ]; then
         echo "FAIL $name: $PROBLEM"
+        echo "---- what it printed:"
+        cat "$log"
+        echo "----"
         status=1
     else
         echo "ok   $name"
@@ -108,7 +115,7 @@ run_ends() {
 }
 
 window_or_end() { find_window || app_ended; }
-painted() { grep -q '^qt\.widgets\.painting: Flushing' "$1"; }
+painted() { grep -qs '^qt\.widgets\.painting: Flushing' "$1"; }
 painted_or_ended() { painted "$1" || app_ended; }
 
 row "DISPLAY unset" 1 "$(said "DISPLAY is not set")"

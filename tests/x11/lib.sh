@@ -39,8 +39,10 @@ start_display() {
     local number_file="$WORK/display"
     : >"$number_file"
     # A black root: a window not yet painted shows black, which no painted frame has at
-    # the bare spots the tests look at.
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -br -nolisten tcp 3>"$number_file" >"$WORK/xvfb.log" 2>&1 &
+    # the bare spots the tests look at. No reset when the last client leaves: a desktop's
+    # server always has other clients, and a program starting during a reset cannot
+    # connect.
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -br -nolisten tcp -noreset 3>"$number_file" >"$WORK/xvfb.log" 2>&1 &
     XVFB_PID=$!
     display_answers() {
         [ -s "$number_file" ] && export DISPLAY=":$(tr -d '[:space:]' <"$number_file")" && xdpyinfo >/dev/null 2>&1
