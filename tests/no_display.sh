@@ -23,7 +23,7 @@ said() { printf 'Velquora: no display could be opened (%s).' "$1"; }
 #          status 0;
 #   runs   it paints its window (offscreen, so X cannot see it) and is still running
 #          when stopped;
-#   1      it ends by itself with status 1.
+#   N      it ends by itself with status N (134: Qt's own abort).
 # OUTPUT is everything the run prints, exactly, apart from the painting trace.
 status=0
 rows=0
@@ -40,6 +40,8 @@ row() {
     # looks, and that check must not find an earlier row's lines there.
     rows=$((rows + 1))
     local log="$WORK/row-$rows.log"
+    # Rows that end in Qt's abort leave no core file behind.
+    ulimit -c 0
     # The painting trace tells that the window painted: Qt paints only from its event
     # loop, so a flush shows the program got there and drew its window. With no session
     # bus named, libdbus would try to start one for the X display.
@@ -56,7 +58,9 @@ row() {
     fi
     local printed
     printed=$(grep -v '^qt\.widgets\.painting: ' "$log" || true)
-    if [ -z "$PROBLEM" ] && [ "$printed" != "$output" ]; then
+    if [ -z "$PROBLEM" ] && [ -n "${output_is_pattern-}" ]; then
+        [[ $printed == $output ]] || PROBLEM="printed [$printed], expected a match for [$output]"
+    elif [ -z "$PROBLEM" ] && [ "$printed" != "$output" ]; then
         PROBLEM="printed [$printed], expected [$output]"
     fi
     if [ -n "$PROBLEM" ]; then
@@ -68,6 +72,13 @@ row() {
     else
         echo "ok   $name"
     fi
+}
+
+# row_like: as row, but OUTPUT is a pattern (as for [[ == ]], where * spans lines too), for
+# runs that print lines whose text depends on the machine, such as the plug-in loader's.
+row_like() {
+    local output_is_pattern=1
+    row "$@"
 }
 
 # run_ends EXPECTED LOG: waits for the run to show what is expected and ends it; sets
@@ -106,8 +117,9 @@ run_ends() {
         [ "$code" -eq 143 ] || PROBLEM="ended with status $code, not by the signal that stopped it"
         ;;
     *)
-        eventually 30 app_ended || { PROBLEM="still running after 30 s"; return; }
-        wait "$APP_PID" || code=$?
+        # Quietly: the shell reports an abort when it notices, and some rows expect one.
+        eventually 30 app_ended 2>/dev/null || { PROBLEM="still running after 30 s"; return; }
+        wait "$APP_PID" 2>/dev/null || code=$?
         APP_PID=
         [ "$code" -eq "$expected" ] || PROBLEM="ended with status $code, expected $expected"
         ;;
