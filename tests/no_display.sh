@@ -152,4 +152,8 @@ row "Wayland session, DISPLAY unset" 1 "$(said "no platform \"wayland\" is insta
 row "unknown -platform" 1 "$(said "no platform \"nosuchplatform\" is installed")" -- -platform nosuchplatform
 row "unknown QT_QPA_PLATFORM" 1 "$(said "no platform \"nosuchplatform\" is installed")" DISPLAY="$X_SERVER" \
     QT_QPA_PLATFORM=nosuchplatform
+# A platform's own abort while it starts is a platform failure, named with Qt's text.
+row "offscreen's configuration missing" 1 \
+    "$(said "the platform \"offscreen\" could not start: Could not find platform config file $WORK/none.json")" \
+    "QT_QPA_PLATFORM=offscreen:configfile=$WORK/none.json"
 exit $status
