@@ -7,8 +7,8 @@
 
 int main(int argc, char** argv)
 {
-    // Qt decides which platform to start, and where; the guard only turns its failure
-    // into one line of ours.
+    // Qt decides which platform to start, and where; the guard only adds one line of ours
+    // to its failure.
     std::optional<app::PlatformStartGuard> guard(std::in_place, argc, argv);
     QApplication application(argc, argv);
     guard.reset();

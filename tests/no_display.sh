@@ -16,6 +16,8 @@ NO_SERVER=":$number"
 mkdir -m 700 "$WORK/runtime" "$WORK/home"
 
 said() { printf 'Velquora: no display could be opened (%s).' "$1"; }
+# Qt's own warning when X cannot be reached, naming the display (empty when none is named).
+no_connection() { printf 'qt.qpa.xcb: could not connect to display %s' "$1"; }
 
 # row NAME EXPECTED OUTPUT [VARIABLE=VALUE...] [-- ARGUMENT...]
 # EXPECTED is what the run must show:
@@ -152,6 +154,29 @@ row "Wayland session, DISPLAY unset" 1 "$(said "no platform \"wayland\" is insta
 row "unknown -platform" 1 "$(said "no platform \"nosuchplatform\" is installed")" -- -platform nosuchplatform
 row "unknown QT_QPA_PLATFORM" 1 "$(said "no platform \"nosuchplatform\" is installed")" DISPLAY="$X_SERVER" \
     QT_QPA_PLATFORM=nosuchplatform
+# What Qt said that our line does not say is passed on before it: a warning given before
+# the platforms failed, and the plug-in loader's reasons, where our line stands for the
+# xcb warning and Qt's verdict that follow the loading of xcb.
+rounding='Unknown scale factor rounding policy: nosuch. Supported values are: Round, Ceil, Floor, RoundPreferFloor, PassThrough.'
+row "unknown rounding policy, DISPLAY unset" 1 "$rounding
+$(said "DISPLAY is not set")" QT_SCALE_FACTOR_ROUNDING_POLICY=nosuch
+row_like "QT_DEBUG_PLUGINS, DISPLAY unset" 1 \
+    '*qt.core.plugin.factoryloader: looking at "*/libqxcb.so"*qt.core.library: "*/libqxcb.so" loaded library'$'\n'"$(said "DISPLAY is not set")" \
+    QT_DEBUG_PLUGINS=1
+# The warning QT_FATAL_WARNINGS made fatal is printed, then our line; the second such
+# warning when asked to be, the first (wayland's) being one our line stands for.
+row "QT_FATAL_WARNINGS, DISPLAY unset" 1 "$(no_connection "")
+$(said "DISPLAY is not set")" QT_FATAL_WARNINGS=1
+row "QT_FATAL_WARNINGS=2, QT_QPA_PLATFORM=wayland;xcb, no server" 1 "$(no_connection "$NO_SERVER")
+$(said "no platform \"wayland\" is installed; DISPLAY is $NO_SERVER")" \
+    DISPLAY="$NO_SERVER" "QT_QPA_PLATFORM=wayland;xcb" QT_FATAL_WARNINGS=2
+# A fatal that is not about the platform is Qt's alone: its text after all that was held,
+# and Qt's abort; whether before a platform starts or after.
+row "QT_FATAL_WARNINGS, unknown rounding policy" 134 "$rounding" DISPLAY="$X_SERVER" QT_FATAL_WARNINGS=1 \
+    QT_SCALE_FACTOR_ROUNDING_POLICY=nosuch
+row "QT_FATAL_WARNINGS=2, QT_QPA_PLATFORM=wayland;xcb, unknown -style" 134 \
+    'qt.qpa.plugin: Could not find the Qt platform plugin "wayland" in ""'$'\n'"QApplication: invalid style override 'nosuch' passed, ignoring it."$'\n\t'"Available styles: Windows, Fusion" \
+    DISPLAY="$X_SERVER" "QT_QPA_PLATFORM=wayland;xcb" QT_FATAL_WARNINGS=2 -- -style nosuch
 # A platform's own abort while it starts is a platform failure, named with Qt's text.
 row "offscreen's configuration missing" 1 \
     "$(said "the platform \"offscreen\" could not start: Could not find platform config file $WORK/none.json")" \
