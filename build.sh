@@ -8,7 +8,7 @@ cd "$(dirname "$0")"
 
 packages=(
     cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
-    qt6-base-dev libgl-dev libx11-dev libgtest-dev libbenchmark-dev
+    qt6-base-dev qt6-gtk-platformtheme libgl-dev libx11-dev libgtest-dev libbenchmark-dev
     fonts-dejavu-core fonts-dejavu-extra
     xvfb xauth xdotool x11-utils imagemagick
     icoutils binutils-mingw-w64-x86-64 desktop-file-utils appstream
