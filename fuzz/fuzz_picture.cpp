@@ -5,6 +5,7 @@
 
 #include "forms/form.h"
 #include "forms/picture.h"
+#include "reader_target.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -13,6 +14,18 @@
 #include <cstdint>
 #include <cstdlib>
 #include <span>
+
+namespace {
+
+fuzz_support::ReadCounts counts { "fuzz_picture", "a valid picture" };
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzz_support::reportAtExit(counts);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -26,9 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }();
     (void)app;
 
+    ++counts.inputs;
     auto picture = forms::Picture::read(std::span<const std::uint8_t>(data, size));
     if (picture.isError())
         return 0;
+    ++counts.read;
     const auto& read = picture.value()->readWork();
     if (read.decodedBytes > 4 * size + (std::size_t(64) << 20) || read.bitmapBytesCompared > size)
         __builtin_trap();

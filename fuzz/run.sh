@@ -8,6 +8,13 @@
 set -euo pipefail
 dir=$1
 seconds=$2
+# The whole run in the project's pinned environment, as the build's painters and the
+# tests: the builder's platform, theme, fonts and locale reach no target.
+pinned=$dir/pictures/velquora_pinned
+[ -x "$pinned" ] || { echo "$pinned is missing or not executable" >&2; exit 1; }
+if [ "${VELQUORA_FUZZ_PINNED:-}" != "$pinned" ]; then
+    VELQUORA_FUZZ_PINNED=$pinned exec "$pinned" bash "$0" "$@"
+fi
 here=$(cd "$(dirname "$0")" && pwd)
 data=$here/../tests/data
 shopt -s nullglob
@@ -27,12 +34,6 @@ mkdir -p "$artifacts"
 write_picture_seeds=$dir/fuzz/write_picture_seeds
 "$write_picture_seeds" --crafted "$crafted/fuzz_picture" $((1 << 20))
 
-export QT_QPA_PLATFORM=offscreen
-# The project's font configuration and no scaling, as for the build's painters and the
-# tests (the list is VELQUORA_UNSET_VARIABLES in CMakeLists.txt).
-export FONTCONFIG_FILE=$here/../pictures/fonts.conf
-unset FONTCONFIG_PATH FONTCONFIG_SYSROOT QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_FONT_DPI \
-    QT_AUTO_SCREEN_SCALE_FACTOR QT_ENABLE_HIGHDPI_SCALING QT_SCALE_FACTOR_ROUNDING_POLICY QT_USE_PHYSICAL_DPI
 
 for target in "${targets[@]}"; do
     name=$(basename "$target")
@@ -81,12 +82,8 @@ for target in "${targets[@]}"; do
     fi
     grep -E '^#[0-9]+.*cov:' "$log" | sed -n '1p;$p'
     # A reader whose every input failed never reached the checks past it.
-    case $name in
-    fuzz_description | fuzz_icon)
-        valid=$(grep -E "^$name: [0-9]+ of [0-9]+ inputs read as" "$log" || true)
-        echo "${valid:-$name: no count of valid inputs}"
-        [ -n "$valid" ] && [ "$(cut -d' ' -f2 <<<"$valid")" -gt 0 ] \
-            || { echo "$name read no valid input" >&2; exit 1; }
-        ;;
-    esac
+    valid=$(grep -E "^$name: [0-9]+ of [0-9]+ inputs read as" "$log" || true)
+    echo "${valid:-$name: no count of valid inputs}"
+    [ -n "$valid" ] && [ "$(cut -d' ' -f2 <<<"$valid")" -gt 0 ] \
+        || { echo "$name read no valid input" >&2; exit 1; }
 done
