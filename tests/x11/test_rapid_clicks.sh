@@ -35,15 +35,18 @@ credits_shown() { shot now && ! same_region card now 314 56 21 274; }
 credits_gone() { shot now && same_region card now 314 56 21 274; }
 
 # Each round's Next clicks move the card on by 167 places round the ring of five, OK
-# then shows the answer swatch of the card on view, and IDEA BY the credits.
+# then shows the answer swatch of the card on view, and IDEA BY the credits. The credits
+# timer hides the credits within its 5 s interval: a round waits for the last round's to
+# go, so that the credits it sees are its own.
 next_clicks=0
 for round in 1 2 3 4; do
     rapid 72 384 # Next
     rapid 208 384 # OK
-    rapid 488 384 # IDEA BY
     next_clicks=$((next_clicks + 167))
     card=$((next_clicks % 5 + 1))
     eventually 10 card_and_swatch "$card" || fail "after $next_clicks Next clicks and OK, card $card is not on view with its swatch"
+    eventually 12 credits_gone || fail "round $((round - 1))'s credits did not go"
+    rapid 488 384 # IDEA BY
     eventually 5 credits_shown || fail "round $round's IDEA BY clicks brought up no credits"
 done
 
