@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPixmap>
 #include <QTransform>
@@ -57,10 +58,20 @@ QRectF clamped(const QRectF& r)
         QPointF(clampCoordinate(r.right()), clampCoordinate(r.bottom())));
 }
 
+// The device a painter's pixels are really in. While a widget is rendered into an image,
+// or painted into its window's backing store, the painter's device is the widget, but
+// the pixels, their ratio and the device transform are the paint engine's device's.
+const QPaintDevice* paintedDevice(const QPainter& painter)
+{
+    if (const QPaintEngine* engine = painter.paintEngine(); engine && engine->paintDevice())
+        return engine->paintDevice();
+    return painter.device();
+}
+
 // The device pixels a painter can change: those of its device inside its clip.
 QRect pixelsOnView(const QPainter& painter)
 {
-    const QPaintDevice* device = painter.device();
+    const QPaintDevice* device = paintedDevice(painter);
     if (!device)
         return {};
     // An image's or pixmap's width is in device pixels, a window's in logical ones.
@@ -68,12 +79,23 @@ QRect pixelsOnView(const QPainter& painter)
     if (!dynamic_cast<const QImage*>(device) && !dynamic_cast<const QPixmap*>(device))
         size *= device->devicePixelRatio();
     QRectF view(QPointF(0, 0), size);
-    // The combined transform ends in device pixels: it holds the pixel ratio.
+    // The clip is kept in the device's pixels; the device transform takes it back there.
     if (painter.hasClipping())
-        view &= clamped(painter.combinedTransform().mapRect(painter.clipBoundingRect()));
+        view &= clamped(painter.deviceTransform().mapRect(painter.clipBoundingRect()));
     if (view.isEmpty())
         return {};
     return view.toAlignedRect();
+}
+
+// What the painter does after its world transform: the window and viewport, where a
+// widget lies in the image really painted, and that image's pixel ratio.
+QTransform afterWorld(QPainter& painter)
+{
+    const QTransform world = painter.worldTransform();
+    painter.setWorldTransform(QTransform());
+    const QTransform after = painter.deviceTransform();
+    painter.setWorldTransform(world);
+    return after;
 }
 
 std::size_t area(const QRect& r) { return std::size_t(r.width()) * std::size_t(r.height()); }
@@ -290,7 +312,8 @@ public:
         , m_onView(pixelsOnView(painter))
         , m_heldByCaller(held)
         , m_target(target)
-        , m_deviceTransform(painter.worldTransform())
+        , m_world(painter.worldTransform())
+        , m_afterWorld(afterWorld(painter))
         , m_objects(picture.objectCount)
         , m_work(work)
     {
@@ -515,8 +538,12 @@ private:
     // is to draw it.
     bool drawUpright(const QImage& image, const QRect& source, const QRectF& drawn, const QTransform& world)
     {
-        const qreal ratio = m_painter.device() ? m_painter.device()->devicePixelRatio() : 1;
-        const QTransform toDevice = world * QTransform::fromScale(ratio, ratio);
+        // The reduced image is placed by a translation in the world, at the ratio of an
+        // even scale that follows it.
+        const qreal ratio = m_afterWorld.m11();
+        if (m_afterWorld.type() > QTransform::TxScale || m_afterWorld.m22() != ratio || !(ratio > 0))
+            return false;
+        const QTransform toDevice = world * m_afterWorld;
         if (toDevice.type() > QTransform::TxScale)
             return false;
         const QRectF device = toDevice.mapRect(drawn);
@@ -554,7 +581,8 @@ private:
         if (m_reduced.isNull())
             return true; // its pixels could not be had: nothing drawn, nothing claimed
         claim(shown);
-        m_painter.setWorldTransform(QTransform::fromTranslate(shown.x() / ratio, shown.y() / ratio));
+        m_painter.setWorldTransform(QTransform::fromTranslate((shown.x() - m_afterWorld.dx()) / ratio,
+            (shown.y() - m_afterWorld.dy()) / ratio));
         m_painter.drawImage(QPointF(0, 0), m_reduced);
         return true;
     }
@@ -583,7 +611,7 @@ private:
         logical.translate(m_target.x(), m_target.y());
         logical.scale(sx, sy);
         logical.translate(-m_state.windowOrigin.x(), -m_state.windowOrigin.y());
-        return logical * m_deviceTransform;
+        return logical * m_world;
     }
 
     struct Reduction {
@@ -606,7 +634,8 @@ private:
     QRect m_onView; // device pixels
     std::size_t m_heldByCaller;
     QRectF m_target;
-    QTransform m_deviceTransform;
+    QTransform m_world;      // the painter's when the paint began
+    QTransform m_afterWorld; // from the painter's world to the device's pixels
     DeviceState m_state;
     std::vector<DeviceState> m_saved;
     std::vector<std::optional<GraphicsObject>> m_objects;
@@ -634,12 +663,28 @@ void play(const Records& picture, std::span<const QImage> bitmaps, QPainter& pai
     painter.restore();
 }
 
-// The device pixels a rendering of `target` needs: those of the whole target on view,
-// in the painter's base coordinates. Empty when none is on view.
-QRect renderingPixels(const QPainter& painter, const QRectF& placed, qreal ratio)
+// The device pixels a rendering of a target needs: those it covers on view, its edges
+// rounded in the device's own pixels. Empty when none is on view.
+QRect renderingPixels(const QPainter& painter, const QRectF& deviceTarget)
 {
-    const QRect whole = clamped(QRectF(placed.topLeft() * ratio, placed.size() * ratio)).toAlignedRect();
-    return whole.intersected(pixelsOnView(painter));
+    return deviceTarget.toAlignedRect().intersected(pixelsOnView(painter));
+}
+
+// The whole pixels of the painter's coordinates that lie inside `devicePixels`, under a
+// device transform that moves and evenly scales by `ratio`. Coordinates are clamped
+// towards the inside, so far off the device less is claimed, never more.
+QRegion logicalPixelsInside(const QRegion& devicePixels, const QTransform& toDevice, qreal ratio)
+{
+    const auto logicalX = [&](qreal x) { return clampCoordinate((x - toDevice.dx()) / ratio); };
+    const auto logicalY = [&](qreal y) { return clampCoordinate((y - toDevice.dy()) / ratio); };
+    QRegion logical;
+    for (const QRect& r : devicePixels) {
+        const QPoint from(qCeil(logicalX(r.left())), qCeil(logicalY(r.top())));
+        const QPoint to(qFloor(logicalX(r.right() + 1)), qFloor(logicalY(r.bottom() + 1)));
+        if (to.x() > from.x() && to.y() > from.y())
+            logical += QRect(from, QSize(to.x() - from.x(), to.y() - from.y()));
+    }
+    return logical;
 }
 
 } // namespace
@@ -653,10 +698,11 @@ struct Picture::Impl {
     mutable std::mutex lazy;
     bool pixelsReady = false;
     std::vector<QImage> converted; // as convertDib gives them; empty until played
-    QRectF renderedTarget;
+    QRectF renderedTarget; // in device pixels
     qreal renderedRatio = 0;
     QRect renderedPixels; // what the rendering's image covers, in device pixels
-    Picture::Rendering rendering;
+    QImage rendering;
+    QRegion renderedOpaque; // device pixels inside the target that its bitmaps were drawn over
 };
 
 Picture::Picture(std::unique_ptr<Impl> impl)
@@ -699,21 +745,24 @@ void Picture::paint(QPainter& painter, const QRectF& target, PlayWork* work) con
 
 Picture::Rendering Picture::rendered(const QPainter& painter, const QRectF& target, PlayWork* work) const
 {
-    const QTransform& world = painter.worldTransform();
-    if (world.type() > QTransform::TxTranslate || target.isEmpty() || !painter.device())
+    // The rendering is worked out in the pixels of the device really painted, and
+    // painting it is a copy of them: the painter may only move and evenly scale it.
+    const QTransform toDevice = painter.deviceTransform();
+    const qreal ratio = toDevice.m11();
+    if (toDevice.type() > QTransform::TxScale || toDevice.m22() != ratio || !(ratio > 0) || !std::isfinite(ratio)
+        || !std::isfinite(toDevice.dx()) || !std::isfinite(toDevice.dy()) || target.isEmpty())
         return {};
-    const qreal ratio = painter.device()->devicePixelRatio();
-    const QPointF shift(world.dx(), world.dy());
-    const QRectF placed = target.translated(shift);
-    const QRect pixels = renderingPixels(painter, placed, ratio);
+    const QRectF deviceTarget = clamped(toDevice.mapRect(target));
+    const QRect pixels = renderingPixels(painter, deviceTarget);
     if (pixels.isEmpty())
         return {};
 
     std::lock_guard lock(m_impl->lazy);
     Impl& impl = *m_impl;
-    if (impl.rendering.image.isNull() || impl.renderedTarget != placed || impl.renderedRatio != ratio
+    if (impl.rendering.isNull() || impl.renderedTarget != deviceTarget || impl.renderedRatio != ratio
         || !impl.renderedPixels.contains(pixels)) {
-        impl.rendering = {}; // let go of the last before the next is made
+        impl.rendering = QImage(); // let go of the last before the next is made
+        impl.renderedOpaque = QRegion();
         QImage image(pixels.size(), QImage::Format_ARGB32_Premultiplied);
         if (image.isNull())
             return {};
@@ -728,38 +777,25 @@ Picture::Rendering Picture::rendered(const QPainter& painter, const QRectF& targ
             // let go once it is made; another ratio converts them again.
             const std::vector<QImage> bitmaps = impl.converted.empty() ? convertAll(impl.records) : impl.converted;
             QPainter onImage(&image);
-            onImage.translate(-pixels.topLeft());
-            onImage.scale(ratio, ratio);
-            play(impl.records, bitmaps, onImage, placed, counted, &opaque, area(pixels));
+            // The image's pixels are the device's, from the rendering's corner on.
+            onImage.setWorldTransform(toDevice * QTransform::fromTranslate(-pixels.left(), -pixels.top()));
+            play(impl.records, bitmaps, onImage, target, counted, &opaque, area(pixels));
         }
         impl.pixelsReady = true;
         image.setDevicePixelRatio(ratio);
-        // The opaque device pixels wholly inside the target, as the whole logical pixels
-        // they hold.
-        const QRectF deviceTarget = clamped(QRectF(placed.topLeft() * ratio, placed.size() * ratio));
         const QRect insideTarget(QPoint(qCeil(deviceTarget.left()), qCeil(deviceTarget.top())),
             QPoint(qFloor(deviceTarget.right()) - 1, qFloor(deviceTarget.bottom()) - 1));
-        QRegion logical;
-        for (const QRect& r : opaque.translated(pixels.topLeft()).intersected(insideTarget)) {
-            const QPoint from(qCeil(r.left() / ratio), qCeil(r.top() / ratio));
-            const QPoint to(qFloor((r.right() + 1) / ratio), qFloor((r.bottom() + 1) / ratio));
-            if (to.x() > from.x() && to.y() > from.y())
-                logical += QRect(from, QSize(to.x() - from.x(), to.y() - from.y()));
-        }
-        impl.rendering = Rendering { image, QPointF(pixels.topLeft()) / ratio, logical };
-        impl.renderedTarget = placed;
+        impl.rendering = image;
+        impl.renderedOpaque = opaque.translated(pixels.topLeft()).intersected(insideTarget);
+        impl.renderedTarget = deviceTarget;
         impl.renderedRatio = ratio;
         impl.renderedPixels = pixels;
     }
-    Rendering result = impl.rendering;
-    result.position -= shift;
-    const bool wholePixels = std::abs(shift.x()) < MostDeviceCoordinate && std::abs(shift.y()) < MostDeviceCoordinate
-        && shift == shift.toPoint();
-    if (wholePixels)
-        result.opaque.translate(-shift.toPoint());
-    else
-        result.opaque = QRegion(); // not on whole pixels: claim nothing
-    return result;
+    // Where it lies and what it covers, in this painter's coordinates.
+    const QPointF corner = impl.renderedPixels.topLeft();
+    return Rendering { impl.rendering,
+        QPointF((corner.x() - toDevice.dx()) / ratio, (corner.y() - toDevice.dy()) / ratio),
+        logicalPixelsInside(impl.renderedOpaque, toDevice, ratio) };
 }
 
 void Picture::paintRendered(QPainter& painter, const QRectF& target, PlayWork* work) const
@@ -769,10 +805,9 @@ void Picture::paintRendered(QPainter& painter, const QRectF& target, PlayWork* w
         painter.drawImage(rendering.position, rendering.image);
         return;
     }
-    const QTransform& world = painter.worldTransform();
-    if (world.type() <= QTransform::TxTranslate && painter.device()
-        && renderingPixels(painter, target.translated(world.dx(), world.dy()), painter.device()->devicePixelRatio())
-               .isEmpty())
+    const QTransform& toDevice = painter.deviceTransform();
+    if (toDevice.type() < QTransform::TxProject && !target.isEmpty()
+        && renderingPixels(painter, clamped(toDevice.mapRect(target))).isEmpty())
         return; // nothing of it on view
     paint(painter, target, work);
 }

@@ -30,11 +30,11 @@ public:
     // size plus 64 MiB of memory, and work in proportion to its size.
     //
     // Painting costs what is on view. The pixels on view are the device pixels inside the
-    // target, the painter's clip and the painter's device. A paint holds at most twice
-    // that many pixels at once in images of its own (a rendering and one reduced bitmap),
-    // besides the bitmaps' converted pixels, which the read bound covers; and its work
-    // grows with the records times the pixels on view. No coordinate, however far off
-    // the device, costs more.
+    // target, the painter's clip and the device the painter really paints. A paint holds
+    // at most twice that many pixels at once in images of its own (a rendering and one
+    // reduced bitmap), besides the bitmaps' converted pixels, which the read bound covers;
+    // and its work grows with the records times the pixels on view. No coordinate,
+    // however far off the device, costs more.
     using ReadWork = metafile::ReadWork;
     struct PlayWork {
         std::size_t recordsPlayed = 0;
@@ -60,18 +60,19 @@ public:
     void paint(QPainter&, const QRectF& target, PlayWork* work = nullptr) const;
     const ReadWork& readWork() const;
 
-    // The picture played once into an image for the part of `target` on view, where a
-    // painter that is not turned or scaled shows it, at its device pixel ratio; kept, and
-    // played again only when the place, the size or the ratio changes or more of it comes
-    // into view. Painting it is a copy.
+    // The picture played once into an image for the part of `target` on view, in the
+    // pixels of the device the painter really paints (the image a widget is rendered
+    // into, say), at the painter's scale to them; kept, and played again only when the
+    // place, the size or the scale changes or more of it comes into view. Painting it is
+    // a copy.
     struct Rendering {
         QImage image;      // device pixels, with the ratio set; transparent where nothing is drawn
         QPointF position;  // where its top-left corner goes, in the painter's coordinates
         QRegion opaque;    // whole logical pixels its bitmaps were drawn over, in the painter's coordinates
     };
-    // Null image when the painter's transform is more than a translation, when none of
-    // the target is on view, or when the image cannot be had. `work` counts what making
-    // it cost, nothing when it was kept from before.
+    // Null image when the painter turns, shears or unevenly scales, when none of the
+    // target is on view, or when the image cannot be had. `work` counts what making it
+    // cost, nothing when it was kept from before.
     Rendering rendered(const QPainter&, const QRectF& target, PlayWork* work = nullptr) const;
     // Paints the rendering, or plays the records when there can be none.
     void paintRendered(QPainter&, const QRectF& target, PlayWork* work = nullptr) const;

@@ -3,12 +3,14 @@
 
 #include "formats/metafile.h"
 #include "forms/picture.h"
+#include "pictures/form1_pictures.h"
 #include "row_name.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QPainter>
+#include <QWidget>
 #include <QtMath>
 
 using namespace forms;
@@ -243,6 +245,237 @@ INSTANTIATE_TEST_SUITE_P(Views, ReducedOnView,
         ViewRow { "insideAtTwiceTheRatio", false, false, QRect(17, 31, 13, 7), 2 },
         ViewRow { "overTheCornerAtTwiceTheRatio", true, false, QRect(5, 15, 12, 9), 2 },
         ViewRow { "overTheCornerAtOneAndAHalf", false, true, QRect(5, 15, 12, 9), 1.5 }),
+    test_support::RowName {});
+
+// The instructions picture where Form1 shows it: Image1 stretches it over 545 × 353
+// pixels of the 558 × 408 client area.
+constexpr QSize ClientArea(558, 408);
+const QRectF InstructionsTarget(8, 8, 545, 353);
+const QRgb Unpainted = qRgb(255, 0, 255);
+
+const pictures::Payload& instructions()
+{
+    static const pictures::Payload payload = pictures::instructionsPicture();
+    return payload;
+}
+
+QImage clientImage(qreal ratio)
+{
+    QImage image(ClientArea * ratio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Unpainted);
+    return image;
+}
+
+// The picture played straight onto an image of the client area, freshly read so that
+// nothing is kept from another paint.
+QImage paintedStraight(qreal ratio, const QRectF& target = InstructionsTarget)
+{
+    QImage image = clientImage(ratio);
+    auto picture = readOrFail(instructions());
+    if (picture) {
+        QPainter painter(&image);
+        picture->paint(painter, target);
+    }
+    return image;
+}
+
+std::size_t area(const QRect& r) { return std::size_t(r.width()) * std::size_t(r.height()); }
+
+// The device pixels of a target or a clip on an image of `ratio`.
+QRect devicePixels(const QRectF& r, qreal ratio)
+{
+    return QRectF(r.topLeft() * ratio, r.size() * ratio).toAlignedRect();
+}
+
+// Pixels a paint changed: two images alike count for nothing when neither was painted.
+std::size_t paintedPixels(const QImage& image)
+{
+    std::size_t painted = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            painted += image.pixel(x, y) != Unpainted;
+    return painted;
+}
+
+// Pixels that differ within `pixels` (all when empty); every pixel when the sizes do.
+int differingPixels(const QImage& a, const QImage& b, QRect pixels = {})
+{
+    if (a.size() != b.size())
+        return std::max(a.width() * a.height(), b.width() * b.height());
+    if (pixels.isEmpty())
+        pixels = a.rect();
+    int differing = 0;
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+        for (int x = pixels.left(); x <= pixels.right(); ++x)
+            differing += a.pixel(x, y) != b.pixel(x, y);
+    return differing;
+}
+
+// A widget that clips to the picture's target, or a part of the view, and paints it from
+// its rendering, with the pixel ratio of a screen it is not shown on.
+class PictureWidget : public QWidget {
+public:
+    PictureWidget(const Picture& picture, qreal ratio, QRectF target = InstructionsTarget,
+        QRectF clip = InstructionsTarget, Picture::PlayWork* work = nullptr)
+        : m_picture(picture)
+        , m_ratio(ratio)
+        , m_target(target)
+        , m_clip(clip)
+        , m_work(work)
+    {
+        resize(ClientArea);
+    }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        if (metric == PdmDevicePixelRatio)
+            return qCeil(m_ratio);
+        if (metric == PdmDevicePixelRatioScaled)
+            return qRound(m_ratio * devicePixelRatioFScale());
+        return QWidget::metric(metric);
+    }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setClipRect(m_clip);
+        m_picture.paintRendered(painter, m_target, m_work);
+    }
+
+private:
+    const Picture& m_picture;
+    qreal m_ratio;
+    QRectF m_target;
+    QRectF m_clip;
+    Picture::PlayWork* m_work;
+};
+
+struct WidgetRow {
+    const char* name;
+    qreal widgetRatio;
+    qreal imageRatio;
+};
+
+class RenderedThroughWidget : public ::testing::TestWithParam<WidgetRow> { };
+
+// QWidget::render paints the widget into an image of another pixel ratio: the painter's
+// device is the widget, but the pixels are the image's.
+TEST_P(RenderedThroughWidget, ShowsThePixelsPaintedStraightOntoTheImage)
+{
+    const auto& row = GetParam();
+    auto picture = readOrFail(instructions());
+    ASSERT_TRUE(picture);
+    PictureWidget widget(*picture, row.widgetRatio);
+    ASSERT_EQ(widget.devicePixelRatio(), row.widgetRatio);
+    QImage rendered = clientImage(row.imageRatio);
+    widget.render(&rendered, QPoint(), QRegion(), QWidget::RenderFlags());
+    const QImage straight = paintedStraight(row.imageRatio);
+    EXPECT_GT(paintedPixels(straight), area(devicePixels(InstructionsTarget, row.imageRatio)) / 2);
+    EXPECT_EQ(differingPixels(rendered, straight), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ratios, RenderedThroughWidget,
+    ::testing::Values(WidgetRow { "twiceOntoOne", 2, 1 }, WidgetRow { "oneOntoOneAndAQuarter", 1, 1.25 },
+        WidgetRow { "twiceOntoOneAndAHalf", 2, 1.5 }, WidgetRow { "oneOntoTwice", 1, 2 },
+        WidgetRow { "oneAndAHalfOntoOneAndAQuarter", 1.5, 1.25 }),
+    test_support::RowName {});
+
+struct ViewTransformRow {
+    const char* name;
+    qreal ratio;
+    QRect window;   // the painter's window, in the coordinates the target is given in
+    QRect viewport; // where it lands, in the image's logical pixels
+};
+
+class RenderedThroughView : public ::testing::TestWithParam<ViewTransformRow> { };
+
+// A painter whose window and viewport place the target where the straight one lies.
+TEST_P(RenderedThroughView, ShowsThePixelsPaintedStraightOntoTheImage)
+{
+    const auto& row = GetParam();
+    const QTransform toViewport = QTransform::fromTranslate(-row.window.x(), -row.window.y())
+        * QTransform::fromScale(qreal(row.viewport.width()) / row.window.width(),
+            qreal(row.viewport.height()) / row.window.height())
+        * QTransform::fromTranslate(row.viewport.x(), row.viewport.y());
+    const QRectF target = toViewport.inverted().mapRect(InstructionsTarget);
+    ASSERT_EQ(toViewport.mapRect(target), InstructionsTarget);
+    const QImage straight = paintedStraight(row.ratio);
+    EXPECT_GT(paintedPixels(straight), area(devicePixels(InstructionsTarget, row.ratio)) / 2);
+    for (bool rendered : { false, true }) {
+        SCOPED_TRACE(rendered ? "rendered" : "played");
+        auto picture = readOrFail(instructions());
+        ASSERT_TRUE(picture);
+        QImage image = clientImage(row.ratio);
+        {
+            QPainter painter(&image);
+            painter.setWindow(row.window);
+            painter.setViewport(row.viewport);
+            if (rendered)
+                picture->paintRendered(painter, target);
+            else
+                picture->paint(painter, target);
+        }
+        EXPECT_EQ(differingPixels(image, straight), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, RenderedThroughView,
+    ::testing::Values(ViewTransformRow { "movedAtOne", 1, QRect(-30, -20, 558, 408), QRect(0, 0, 558, 408) },
+        ViewTransformRow { "movedViewportAtOneAndAQuarter", 1.25, QRect(0, 0, 558, 408), QRect(-8, -8, 558, 408) },
+        ViewTransformRow { "halvedAtOneAndAHalf", 1.5, QRect(0, 0, 1116, 816), QRect(0, 0, 558, 408) },
+        ViewTransformRow { "doubledAndMovedAtTwice", 2, QRect(-4, -4, 279, 204), QRect(0, 0, 558, 408) }),
+    test_support::RowName {});
+
+struct PartRow {
+    const char* name;
+    qreal widgetRatio;
+    qreal imageRatio;
+    QRectF target; // its edges fall on half pixels of the image
+    QRectF clip;   // the part on view; so do its edges
+};
+
+class RenderedForPartOfTheView : public ::testing::TestWithParam<PartRow> { };
+
+// A rendering made for part of the view shows there what playing straight onto the image
+// under the same clip does, edges on half pixels included, and costs no more than that
+// part. (Qt's smoothing filter steps along each span from where the clip starts, so an
+// enlarged bitmap's pixels under a clip may differ by one from those of the whole view,
+// played straight or not.)
+TEST_P(RenderedForPartOfTheView, ShowsThePixelsPlayedStraightUnderTheClip)
+{
+    const auto& row = GetParam();
+    auto picture = readOrFail(instructions());
+    ASSERT_TRUE(picture);
+    Picture::PlayWork work;
+    PictureWidget widget(*picture, row.widgetRatio, row.target, row.clip, &work);
+    QImage rendered = clientImage(row.imageRatio);
+    widget.render(&rendered, QPoint(), QRegion(), QWidget::RenderFlags());
+
+    QImage straight = clientImage(row.imageRatio);
+    {
+        auto fresh = readOrFail(instructions());
+        ASSERT_TRUE(fresh);
+        QPainter painter(&straight);
+        painter.setClipRect(row.clip);
+        fresh->paint(painter, row.target);
+    }
+    const QRect onView = devicePixels(row.clip.intersected(row.target), row.imageRatio);
+    EXPECT_GT(paintedPixels(straight), area(onView) / 2);
+    EXPECT_EQ(differingPixels(rendered, straight), 0);
+    EXPECT_GT(work.pixelsAllocated, 0u);
+    EXPECT_LE(work.mostPixelsHeld, 2 * area(onView));
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, RenderedForPartOfTheView,
+    ::testing::Values(
+        PartRow { "overTheCornerTwiceOntoOne", 2, 1, QRectF(8.5, 8.5, 545, 353), QRectF(3.5, 5.5, 120, 90) },
+        PartRow { "overTheFarCornerOneOntoOneAndAQuarter", 1, 1.25, QRectF(8.4, 8.4, 544.8, 352.8),
+            QRectF(301.2, 203.6, 256.8, 204.4) },
+        PartRow { "insideTwiceOntoOneAndAHalf", 2, 1.5, QRectF(7, 7, 545, 353), QRectF(101, 77, 233, 141) },
+        PartRow { "overTheRightEdgeOneOntoTwice", 1, 2, QRectF(8.25, 8.25, 544.5, 352.5),
+            QRectF(497.25, 31.75, 60.5, 300) }),
     test_support::RowName {});
 
 } // namespace
