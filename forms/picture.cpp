@@ -432,7 +432,7 @@ public:
         if (!logical || o.points.size() < 2)
             return;
         m_painter.setWorldTransform(*logical);
-        QPen pen = makePen(m_state.pen, *logical);
+        QPen pen = makePen(m_state.pen, *logical * m_afterWorld);
         if (pen.style() != Qt::NoPen) {
             const auto points = static_cast<std::size_t>(o.points.size());
             if (m_work.pointsStroked + points > MaxStrokedPointsPerPaint) {

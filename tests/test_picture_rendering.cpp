@@ -3,6 +3,7 @@
 
 #include "formats/metafile.h"
 #include "forms/picture.h"
+#include "metafile_builder.h"
 #include "pictures/form1_pictures.h"
 #include "row_name.h"
 
@@ -476,6 +477,55 @@ INSTANTIATE_TEST_SUITE_P(Parts, RenderedForPartOfTheView,
         PartRow { "insideTwiceOntoOneAndAHalf", 2, 1.5, QRectF(7, 7, 545, 353), QRectF(101, 77, 233, 141) },
         PartRow { "overTheRightEdgeOneOntoTwice", 1, 2, QRectF(8.25, 8.25, 544.5, 352.5),
             QRectF(497.25, 31.75, 60.5, 300) }),
+    test_support::RowName {});
+
+struct DashRow {
+    const char* name;
+    qreal ratio;
+    bool solid;
+};
+
+class DashedOutline : public ::testing::TestWithParam<DashRow> { };
+
+// A dashed pen one unit wide, one unit to a logical pixel: wider than a device pixel at a
+// higher ratio, where it draws solid, played straight or rendered alike.
+TEST_P(DashedOutline, JudgedInTheDevicesPixels)
+{
+    const auto& row = GetParam();
+    test_support::VectorPicture drawing(QRect(0, 0, 40, 30));
+    drawing.pen(metafile::PenDash, 1, qRgb(0, 0, 0));
+    drawing.brush(metafile::BrushHollow, qRgb(0, 0, 0));
+    drawing.select(0);
+    drawing.select(1);
+    drawing.polygon({ QPoint(5, 5), QPoint(35, 5), QPoint(35, 25), QPoint(5, 25) });
+    const Bytes payload = drawing.finish(2, 600, 450);
+    const QRectF target(0, 0, 40, 30);
+    QImage images[2];
+    for (int rendered = 0; rendered < 2; ++rendered) {
+        auto picture = readOrFail(payload);
+        ASSERT_TRUE(picture);
+        QImage& image = images[rendered];
+        image = QImage(QSize(40, 30) * row.ratio, QImage::Format_RGB32);
+        image.setDevicePixelRatio(row.ratio);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        if (rendered)
+            picture->paintRendered(painter, target);
+        else
+            picture->paint(painter, target);
+    }
+    EXPECT_EQ(differingPixels(images[0], images[1]), 0);
+    // Gaps along the middle of the top edge.
+    const int y = int(5 * row.ratio);
+    int gaps = 0;
+    for (int x = int(10 * row.ratio); x < int(30 * row.ratio); ++x)
+        gaps += images[0].pixel(x, y) == qRgb(255, 255, 255);
+    EXPECT_EQ(gaps == 0, row.solid) << gaps << " gaps";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ratios, DashedOutline,
+    ::testing::Values(DashRow { "dashedAtOne", 1, false }, DashRow { "solidAtOneAndAQuarter", 1.25, true },
+        DashRow { "solidAtOneAndAHalf", 1.5, true }, DashRow { "solidAtTwice", 2, true }),
     test_support::RowName {});
 
 } // namespace
