@@ -40,8 +40,9 @@ run() {
     env -u QT_QPA_PLATFORM "${settings[@]}" LD_DEBUG=files LD_DEBUG_OUTPUT="$WORK/$name/loaded" \
         ASAN_OPTIONS=detect_leaks=0 "$@" >"$WORK/$name/printed" 2>&1
 }
+# (grep reads the files itself: behind a pipe, its early exit could fail the pipeline.)
 loaded() { # NAME LIBRARY
-    cat "$WORK/$1"/loaded.* 2>/dev/null | grep -q "file=[^ ]*/$2 "
+    grep -qs "file=[^ ]*/$2 " "$WORK/$1"/loaded.*
 }
 printed() { # NAME
     sed 's/^/    /' "$WORK/$1/printed" >&2
@@ -105,7 +106,7 @@ for entry in "QT_QPA_PLATFORM=xcb libqxcb.so" "QT_QPA_PLATFORMTHEME=gtk3 libqgtk
         # runs below would show nothing about it.
         # (It may fail, or abort: the shell's word on that is not wanted here.)
         (run "$name-unpinned" "${where[@]}" "$setting" -- "$painter" "$WORK/$name-unpinned/block") 2>/dev/null || true
-        loaded "$name-unpinned" "$plugin" || problem "$said: an unpinned painter did not load $plugin"
+        loaded "$name-unpinned" "$plugin" || { printed "$name-unpinned"; problem "$said: an unpinned painter did not load $plugin"; }
 
         if run "$name-painter" "${where[@]}" "$setting" -- "$pinned" "$painter" "$WORK/$name-painter/block"; then
             [ "$(block_hash "$name-painter")" = "$committed" ] || problem "$said: the build's painter painted another block"

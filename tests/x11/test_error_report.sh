@@ -15,7 +15,7 @@ report_window() {
     main=$(printf '0x%x' "$WINDOW")
     for id in $(xdotool search --onlyvisible --name '^Velquora - Orbenski$' 2>/dev/null); do
         [ "$id" != "$WINDOW" ] || continue
-        xprop -id "$id" WM_TRANSIENT_FOR 2>/dev/null | grep -q "window id # $main\$" && { echo "$id"; return 0; }
+        grep -q "window id # $main\$" <<<"$(xprop -id "$id" WM_TRANSIENT_FOR 2>/dev/null)" && { echo "$id"; return 0; }
     done
     return 1
 }

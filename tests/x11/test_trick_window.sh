@@ -8,7 +8,7 @@ start_display
 start_app
 
 [ "$(client_size)" = "558x408" ] || fail "client area is $(client_size), not 558x408"
-xprop -id "$WINDOW" _NET_WM_ICON | grep -q 'Icon (16 x 16)' || fail "the window carries no 16 x 16 icon"
+grep -q 'Icon (16 x 16)' <<<"$(xprop -id "$WINDOW" _NET_WM_ICON)" || fail "the window carries no 16 x 16 icon"
 
 colour_near() { # SHOT X Y R,G,B TOLERANCE
     near "$(mean_colour "$1" "$2" "$3" 3 3)" "$4" "$5"
