@@ -98,6 +98,15 @@ QTransform afterWorld(QPainter& painter)
     return after;
 }
 
+// The ratio of a transform that only moves and evenly scales, by a positive amount; none
+// for any other.
+std::optional<qreal> evenScale(const QTransform& t)
+{
+    if (t.type() > QTransform::TxScale || t.m22() != t.m11() || !(t.m11() > 0))
+        return std::nullopt;
+    return t.m11();
+}
+
 std::size_t area(const QRect& r) { return std::size_t(r.width()) * std::size_t(r.height()); }
 
 struct DeviceState {
@@ -540,9 +549,10 @@ private:
     {
         // The reduced image is placed by a translation in the world, at the ratio of an
         // even scale that follows it.
-        const qreal ratio = m_afterWorld.m11();
-        if (m_afterWorld.type() > QTransform::TxScale || m_afterWorld.m22() != ratio || !(ratio > 0))
+        const auto even = evenScale(m_afterWorld);
+        if (!even)
             return false;
+        const qreal ratio = *even;
         const QTransform toDevice = world * m_afterWorld;
         if (toDevice.type() > QTransform::TxScale)
             return false;
@@ -748,10 +758,11 @@ Picture::Rendering Picture::rendered(const QPainter& painter, const QRectF& targ
     // The rendering is worked out in the pixels of the device really painted, and
     // painting it is a copy of them: the painter may only move and evenly scale it.
     const QTransform toDevice = painter.deviceTransform();
-    const qreal ratio = toDevice.m11();
-    if (toDevice.type() > QTransform::TxScale || toDevice.m22() != ratio || !(ratio > 0) || !std::isfinite(ratio)
-        || !std::isfinite(toDevice.dx()) || !std::isfinite(toDevice.dy()) || target.isEmpty())
+    const auto even = evenScale(toDevice);
+    if (!even || !std::isfinite(*even) || !std::isfinite(toDevice.dx()) || !std::isfinite(toDevice.dy())
+        || target.isEmpty())
         return {};
+    const qreal ratio = *even;
     const QRectF deviceTarget = clamped(toDevice.mapRect(target));
     const QRect pixels = renderingPixels(painter, deviceTarget);
     if (pixels.isEmpty())
